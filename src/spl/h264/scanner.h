@@ -1,0 +1,26 @@
+#pragma once
+
+#include "spl/base_parser.h"
+
+namespace SPL_H264 {
+
+// 4 or 3 if `bytes` begin with 00 00 00 01 or 00 00 01 (ITU-T H.264, B.1.1), else 0.
+constexpr size_t StartCodeLength(ByteView bytes) {
+  if (bytes.size() >= 4 && LoadBigEndianU32(bytes.data(), 4) == 1) return 4;
+  return bytes.size() >= 3 && LoadBigEndianU32(bytes.data(), 3) == 1 ? 3 : 0;
+}
+
+// Splits H.264 or HEVC data in start-code form into NAL units.
+class H264Parser : public SPL::BaseParserSimple {
+ public:
+  explicit H264Parser(size_t start_code_length = 4) : BaseParserSimple(start_code_length) {}
+  bool IsStartCode(ByteView bytes) const override { return StartCodeLength(bytes) != 0; }
+};
+
+}  // namespace SPL_H264
+
+namespace functors {
+
+using AVCParserEx = SPL_H264::H264Parser;
+
+}  // namespace functors
