@@ -40,12 +40,13 @@ class CMP4FullAtom : public CMP4FieldAtom {
   bool HasFlag(uint32_t flag) const { return (flags_ & flag) != 0; }
   void SetFlag(uint32_t flag, bool on = true) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
 
- private:
+ protected:
   void HeaderFields(BoxIo& io) override {
     io(version_);
     io.Unsigned(flags_, 3);
   }
 
+ private:
   uint8_t version_ = 0;
   uint32_t flags_ = 0;
 };
