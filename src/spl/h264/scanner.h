@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "spl/base_parser.h"
 
 namespace SPL_H264 {
@@ -16,6 +18,20 @@ class H264Parser : public SPL::BaseParserSimple {
   explicit H264Parser(size_t start_code_length = 4) : BaseParserSimple(start_code_length) {}
   bool IsStartCode(ByteView bytes) const override { return StartCodeLength(bytes) != 0; }
 };
+
+// The NAL units of `data`, each from its start code up to the next one or the end of the data.
+inline std::vector<ByteView> SplitNalUnits(ByteView data) {
+  std::vector<ByteView> units;
+  H264Parser scanner;
+  scanner.SetData(data);
+  while (const uint8_t* start = scanner.FindNext()) {
+    if (!units.empty()) units.back() = ByteView(units.back().data(), start);
+    units.push_back(scanner.GetCurrent());
+  }
+  return units;
+}
+
+constexpr ByteView WithoutStartCode(ByteView unit) { return unit.subspan(StartCodeLength(unit)); }
 
 }  // namespace SPL_H264
 
