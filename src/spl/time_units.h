@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+namespace SPL {
+
+inline constexpr uint64_t k100nsPerSecond = 10'000'000;
+
+}  // namespace SPL
