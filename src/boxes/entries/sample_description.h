@@ -33,7 +33,8 @@ struct SampleEntryExtra {
 // "stsd" (ISO/IEC 14496-12, 8.5.2): the sample entries of a track and their decoder configurations.
 //
 // The layout of an entry depends on the kind of the track, which other boxes tell. Read therefore
-// only keeps the body, and ParseEntries makes sense of it.
+// only keeps the body, and ParseEntries makes sense of it. A box that was read is written back as
+// it came, until AddEntry replaces its entries.
 class CMP4SampleDescriptionAtom final : public CMP4FullAtom {
  public:
   struct EntryKind {
@@ -43,7 +44,8 @@ class CMP4SampleDescriptionAtom final : public CMP4FullAtom {
 
   CMP4SampleDescriptionAtom() : CMP4FullAtom("stsd"_4cc) {}
 
-  // Entries of a kind other than "vide", "soun", "subt" and "tmcd" give kNotSupported.
+  // Entries of a kind other than "vide", "soun", "subt" and "tmcd" give kNotSupported. The body is
+  // parsed only once: later calls repeat the result, or give kNotSupported for another kind.
   Status ParseEntries(FourCC media_kind);
 
   FourCC GetMediaKind() const { return media_kind_; }
@@ -84,17 +86,38 @@ class CMP4SampleDescriptionAtom final : public CMP4FullAtom {
   void SetDimensions(uint16_t width, uint16_t height);
 
  private:
+  class EntryReader;
+
   void ReadFields(BoxReader& in) override;
   void WriteFields(BoxWriter& out) override;
 
+  void Reset(EntryKind kind);
+  void ClearEntries();
+  Status ReadEntries(ByteView data);
+
+  Status BuildConfiguration(const StreamDescription& stream, const SampleEntryExtra& extra);
+  // Unless `fill(box)` fails, a new Box becomes the only configuration.
+  template <class Box, class Fill>
+  Status ReplaceConfiguration(EntryKind kind, Fill fill);
+  Status BuildProtection();
+
+  CMP4BaseAtom* GetConfigurationToWrite() const;
+  void WriteEntry(BoxWriter& out, SampleEntryRecord entry) const;
+
   std::optional<Bytes> body_;
+  std::optional<Status> parse_result_;
   uint32_t entry_count_ = 0;
   FourCC media_kind_ = 0;
-  FourCC entry_type_ = 0;
   std::vector<SampleEntryRecord> entries_;
   std::vector<std::unique_ptr<CMP4BaseAtom>> configurations_;
   std::tuple<CMP4ESDAtom*, CH264SpecificBoxAtom*, CH263SpecificBoxAtom*, CAMRSpecificBoxAtom*,
              CMJ2SpecificBoxAtom*, CAC3SpecificBoxAtom*, CEC3SpecificBoxAtom*, CDTSSpecificBoxAtom*,
              CHEVCConfigurationAtom*>
       latest_;
+
+  // Of the entry that is built for writing.
+  FourCC entry_type_ = 0;
+  std::unique_ptr<CMP4BaseAtom> unlisted_configuration_;  // One that no index leads to.
+  std::unique_ptr<CMP4BaseAtom> protection_;
+  std::string subtitle_strings_;  // Each with its NUL.
 };

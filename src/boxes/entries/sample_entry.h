@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "boxes/box_io.h"
 #include "boxes/four_cc.h"
 
 // The part of a picture that is shown. Right and bottom are edges, not sizes.
@@ -17,6 +18,9 @@ struct DisplayRectangle {
 
 // One sample entry (ISO/IEC 14496-12, 8.5.2): its own fields, and what its child boxes add to them.
 struct SampleEntryRecord {
+  static constexpr float kLargestStatedRate =
+      65535;  // What the 16.16 field of a sound entry holds.
+
   uint32_t size = 0;
   FourCC format = 0;
   uint16_t data_reference_index = 0;
@@ -82,3 +86,7 @@ struct SampleEntryRecord {
   uint32_t frame_duration = 0;
   uint8_t number_of_frames = 0;
 };
+
+// What follows the size of an entry, up to its strings or child boxes. The layout depends on the
+// kind of the track, not on the format.
+void SampleEntryFields(BoxIo& io, FourCC media_kind, SampleEntryRecord& entry);
