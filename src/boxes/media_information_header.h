@@ -17,6 +17,7 @@ class CMP4MediaInformationHeaderAtom final : public CMP4FullAtom {
   void SetHandlerType(FourCC handler_type);
   // Null unless the box is a "gmhd".
   const CGraphicMediaHeader* GetGraphicHeader() const { return graphic_header_.get(); }
+  bool HasTimecode() const { return graphic_header_ && graphic_header_->FindChild("tmcd"_4cc); }
 
  private:
   void HeaderFields(BoxIo& io) override;
