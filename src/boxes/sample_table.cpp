@@ -1,21 +1,6 @@
 #include "boxes/sample_table.h"
 
-#include <algorithm>
-#include <array>
-
-namespace {
-
-// Audio that is located chunk by chunk, and may therefore time more samples than it sizes.
-constexpr std::array kFormatsWithLooseCounts = {
-    "alaw"_4cc, "lpcm"_4cc, "raw "_4cc,     "sowt"_4cc,
-    "twos"_4cc, "ulaw"_4cc, "ms\0\x02"_4cc, "ms\0\x11"_4cc,
-};
-
-bool MayHaveLooseCounts(FourCC format) {
-  return std::ranges::find(kFormatsWithLooseCounts, format) != kFormatsWithLooseCounts.end();
-}
-
-}  // namespace
+#include "boxes/entries/formats.h"
 
 Status CMP4SampleTableAtom::Read(CMP4BaseStream& stream) {
   const Status status = CMP4ContainerAtom::Read(stream);
@@ -79,7 +64,7 @@ Status CMP4SampleTableAtom::ParseSampleDescriptions(FourCC media_kind) {
 bool CMP4SampleTableAtom::CheckSupported() {
   const SampleEntryRecord* entry = GetFirstEntry();
   if (!entry || !sizes_ || !durations_ ||
-      (durations_->GetSampleCount() > GetSampleCount() && !MayHaveLooseCounts(entry->format))) {
+      (durations_->GetSampleCount() > GetSampleCount() && !IsClassicSoundFormat(entry->format))) {
     is_supported_ = false;
   }
   return is_supported_;
