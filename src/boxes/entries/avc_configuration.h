@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boxes/entries/nal_unit_list.h"
 #include "boxes/entries/video_configuration.h"
 
 // "avcC" (ISO/IEC 14496-15, 5.3.3): the parameter sets of an H.264 stream. Its decoder-specific
@@ -18,7 +19,9 @@ class CH264SpecificBoxAtom final : public CVideoConfigurationAtom {
   Status AnalyseSequenceParameterSet(ByteView data);
 
  private:
-  Status ParseRecord() override;
+  Status ParseRecord(BoxReader& record) override;
+  Status BuildFromCompactForm(ByteView data);
+  Status BuildRecord(const NalUnitList& sequence_sets, const NalUnitList& picture_sets);
 
   uint8_t profile_compatibility_ = 0;
   uint8_t chroma_format_idc_ = 0;

@@ -44,6 +44,8 @@ class CMP4ESDAtom final : public CMP4FullAtom {
   // what audio of the object types kNone and kMpeg4Audio is: "aac ", "ac-3", or else uncompressed.
   Status BuildFromStream(const StreamDescription& stream, FourCC media_kind, uint8_t object_type,
                          FourCC format);
+  // A box without one of those media kinds, such as one that was read, gives kSizeMismatch.
+  Status Write(CMP4BaseStream& stream) override;
 
   ByteView GetDecoderSpecificInfo() const { return decoder_specific_info_; }
   const ElementaryStreamFormat& GetFormat() const { return format_; }

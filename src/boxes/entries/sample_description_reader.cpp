@@ -59,7 +59,7 @@ void ApplyVideoConfiguration(const VideoConfiguration& video, SampleEntryRecord&
   entry.pixel_aspect_horizontal = video.sar_width;
   entry.pixel_aspect_vertical = video.sar_height;
 
-  const DisplayRectangle& shown = video.display_rectangle;
+  const SPL::Rectangle& shown = video.display_rectangle;
   if (entry.width <= shown.right && entry.height <= shown.bottom) {
     entry.width = Saturate<uint16_t>(shown.right);
     entry.height = Saturate<uint16_t>(shown.bottom);

@@ -5,16 +5,7 @@
 
 #include "boxes/box_io.h"
 #include "boxes/four_cc.h"
-
-// The part of a picture that is shown. Right and bottom are edges, not sizes.
-struct DisplayRectangle {
-  uint32_t left = 0;
-  uint32_t top = 0;
-  uint32_t right = 0;
-  uint32_t bottom = 0;
-
-  bool operator==(const DisplayRectangle&) const = default;
-};
+#include "spl/picture_geometry.h"
 
 // One sample entry (ISO/IEC 14496-12, 8.5.2): its own fields, and what its child boxes add to them.
 struct SampleEntryRecord {
@@ -68,7 +59,7 @@ struct SampleEntryRecord {
 
   // From the child boxes.
   bool is_little_endian = false;
-  DisplayRectangle display_rectangle;
+  SPL::Rectangle display_rectangle;
   uint16_t profile = 0;
   uint16_t level = 0;
   uint16_t aspect_ratio_index = 0;  // Only in an entry that is built for writing.

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "boxes/entries/sample_entry.h"
+#include <vector>
+
 #include "boxes/field_atom.h"
+#include "spl/video_syntax.h"
 
 // What an AVC or HEVC decoder configuration record and its sequence parameter set tell of a stream.
 struct VideoConfiguration {
   uint8_t profile = 0;
   uint8_t level = 0;
   uint8_t length_size_minus_one = 0;
-  DisplayRectangle display_rectangle;
+  SPL::Rectangle display_rectangle;
   uint8_t aspect_ratio_idc = 0;
-  uint16_t sar_width = 0;
-  uint16_t sar_height = 0;
+  uint16_t sar_width = 1;
+  uint16_t sar_height = 1;
   uint32_t rate = 0;  // A time scale that suits the frame rate; 0 if none is known.
 };
 
@@ -30,17 +32,16 @@ class CVideoConfigurationAtom : public CMP4FieldAtom {
  protected:
   explicit CVideoConfigurationAtom(FourCC type) : CMP4FieldAtom(type) {}
 
+  void SetPicture(const SPL::Rectangle& display_rectangle, const SPL::PictureUsability& vui);
+  void SetBuiltRecord(Bytes record);
+
   Bytes record_bytes_;
   Bytes decoder_specific_info_;
   VideoConfiguration configuration_;
 
  private:
-  virtual Status ParseRecord() = 0;
+  virtual Status ParseRecord(BoxReader& record) = 0;
 
-  void ReadFields(BoxReader& in) final {
-    record_bytes_ = in.GetRest();
-    decoder_specific_info_.clear();
-    if (in.IsOk()) in.Check(ParseRecord());
-  }
+  void ReadFields(BoxReader& in) final;
   void WriteFields(BoxWriter& out) final { out.Raw(record_bytes_); }
 };
