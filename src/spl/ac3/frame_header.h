@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "spl/base_header.h"
+#include "spl/base_parser.h"
+
+namespace SPL_AC3 {
+
+enum class ByteOrder : uint8_t { kSwapped, kBigEndian };
+
+// The start of an AC-3 or E-AC-3 synchronisation frame (ETSI TS 102 366, 4.3 and E.1.2).
+struct AC3Hdr : SPL::BaseHeaderSimple {
+  static bool IsSync(ByteView bytes);  // In either byte order.
+
+  void Reset() override { *this = {}; }
+  bool Parse(ByteView data);
+  bool SetByteOrder(ByteView bytes);  // From a sync word; false for anything else.
+  bool IsEAC3() const { return bsid >= 11 && bsid <= 16; }
+  bool IsDependent() const { return strmtyp == 1; }
+  bool SameFormat(const AC3Hdr& other) const;
+
+  uint8_t fscod = 0;
+  uint8_t bsid = 0;
+  uint8_t bsmod = 0;
+  uint8_t acmod = 0;
+  uint8_t dsurmod = 0;
+  bool lfeon = false;
+  uint8_t dialnorm = 0;
+  bool compre = false;
+  uint8_t compr = 0;
+
+  // AC-3 only.
+  uint16_t crc1 = 0;
+  uint8_t frmsizecod = 0;
+  uint8_t cmixlev = 0;
+  uint8_t surmixlev = 0;
+  bool langcode = false;
+  uint8_t langcod = 0;
+
+  // E-AC-3 only.
+  uint8_t strmtyp = 0;
+  uint8_t substreamid = 0;
+  uint8_t fscod2 = 0;
+  uint8_t numblkscod = 0;
+  uint8_t dialnorm2 = 0;
+  bool compr2e = false;
+  uint8_t compr2 = 0;
+  bool chanmape = false;
+  uint16_t chanmap = 0;
+  bool mixmdate = false;
+  bool pgmscle = false;
+  bool extpgmscle = false;
+  uint8_t mixdef = 0;
+  bool paninfoe = false;
+  bool infomdate = false;
+
+  ByteOrder byte_order = ByteOrder::kSwapped;
+  uint32_t sample_rate = 0;
+  uint8_t channel_count = 0;
+  uint16_t frame_size = 0;  // Bytes.
+  uint32_t bit_rate = 0;    // Bits per second.
+  uint64_t frame_duration_100ns = 0;
+
+ private:
+  bool ParseBigEndian(ByteView data);
+  void ParseAc3(SPL::BitstreamReader& bits);
+  void ParseEac3(SPL::BitstreamReader& bits);
+  void ParseLoudness(SPL::BitstreamReader& bits);
+  void ParseMixingMetadata(SPL::BitstreamReader& bits);
+  void ParseProgramMixing(SPL::BitstreamReader& bits);
+  void ParseInformationalMetadata(SPL::BitstreamReader& bits);
+  bool DeriveFormat();
+  uint32_t CountBlocks() const;
+};
+
+// Finds the sync words of AC-3 and E-AC-3 frames.
+class AC3Parser : public SPL::BaseParserSimple {
+ public:
+  AC3Parser() : BaseParserSimple(4) {}
+  bool IsStartCode(ByteView bytes) const override { return AC3Hdr::IsSync(bytes); }
+};
+
+}  // namespace SPL_AC3
