@@ -10,6 +10,7 @@ class CMP4HandlerReferenceAtom final : public CMP4FullAtom {
   CMP4HandlerReferenceAtom() : CMP4FullAtom("hdlr"_4cc) {}
 
   FourCC GetHandlerType() const { return handler_type_; }
+  void SetHandlerType(FourCC type) { handler_type_ = type; }
   // Up to the first NUL. A counted name that was read begins with its length byte.
   std::string GetName() const { return name_.substr(0, name_.find('\0')); }
 

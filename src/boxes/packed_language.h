@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Three letters of ISO 639-2/T as boxes store them, in five bits each (ISO/IEC 14496-12, 8.4.2.3).
@@ -10,4 +11,11 @@ constexpr uint16_t PackLanguage(std::string_view letters) {
     packed = static_cast<uint16_t>(packed << 5 | (letter & 0x1F));
   }
   return packed;
+}
+
+inline std::string UnpackLanguage(uint16_t packed) {
+  const auto letter = [packed](int shift) {
+    return static_cast<char>(0x60 | (packed >> shift & 0x1F));
+  };
+  return {letter(10), letter(5), letter(0)};
 }

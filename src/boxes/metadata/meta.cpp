@@ -59,6 +59,7 @@ void CMetaAtom::AddDefaultChildTypes() {
 Status CMetaAtom::CreateHandlerReference() {
   handler_ = &AddChild(std::make_unique<CMP4HandlerReferenceAtom>());
   const Status status = FillChild(*handler_);
-  handler_->SetDefaultName("meta"_4cc, 0);
+  handler_->SetDefaultName("meta"_4cc);
+  handler_->SetHandlerType("meta"_4cc);  // Also in the profiles that have no name for it.
   return status;
 }
