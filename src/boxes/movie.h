@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "boxes/container_atom.h"
@@ -16,6 +17,7 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
  public:
   CMP4MovieAtom() : CMP4ContainerAtom("moov"_4cc) {}
 
+  Status UpdateSize() override;
   Status CreateChild(FourCC type) override;
   // Makes a QuickTime-style "meta" if `as_container`; otherwise reads one of either form.
   Status CreateMeta(bool as_container);
@@ -41,10 +43,55 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
   CMP4TrackAtom* GetFirstTrack();
   CMP4TrackAtom* GetNextTrack();
 
+  // Building a movie, after Init. An operation that names a track makes it if there is none, and
+  // gives kMissing if a box that it needs is not there.
+  CMP4TrackAtom* GetTrackById(uint32_t track_id, bool create);
+  Status RemoveTrack(uint32_t track_id);
+  Status UpdateNextTrackId();  // kMalformed without any track.
+
+  // Gives a track the handler, language, sample entry, time scale and picture size of `stream`;
+  // kNotSupported for an unknown codec.
+  Status AddTrackFromRecord(uint32_t track_id, const StreamDescription& stream,
+                            const SampleEntryExtra& extra = {});
+  // A track of generic media ("gmhd"), object descriptors ("odsm") or a scene ("sdsm").
+  Status AddSystemTrack(uint32_t track_id, FourCC kind);
+  Status SetTrackHandler(uint32_t track_id, FourCC handler_type, FourCC codec);
+  // Both change the sample entry as well.
+  Status SetTrackTimeScale(uint32_t track_id, uint32_t time_scale);
+  Status SetTrackDimensions(uint32_t track_id, uint16_t width, uint16_t height);
+
+  // These lead to the track's CMP4SampleTableAtom, or to that of every track.
+  Status AddSample(uint32_t track_id, uint64_t offset, uint32_t size, PictureType picture_type,
+                   int64_t duration_27mhz);
+  Status AddAudioChunk(uint32_t track_id, uint64_t offset, uint32_t size, uint32_t bytes_per_sample,
+                       uint32_t sample_delta = 1);
+  Status AddCompositionOffset(uint32_t track_id, int32_t offset_100ns);
+  Status SetCompositionOffsets(uint32_t track_id, std::span<const int32_t> offsets_100ns);
+  Status SetTrackBitrate(uint32_t track_id, uint64_t total_bytes, uint32_t max_bitrate,
+                         double seconds);
+  Status FinishTrackTables(uint32_t track_id, bool collapse_durations, bool collapse_sizes);
+  Status UseLargeChunkOffsets(uint64_t file_size);
+  Status ShiftChunkOffsets(uint64_t delta);
+  void ClearSampleTables();
+
+  // Sets all durations from the samples that were added. A movie without a time scale takes that of
+  // its first track.
+  Status UpdateDurations();
+  // Fixes the size of the box, with free space for its tables to grow into. Once they have outgrown
+  // it, sizing and writing give kSizeMismatch.
+  Status ReserveSpace();
+
  private:
   void AddDefaultChildTypes() override;
   Status CreateTrack(std::optional<uint32_t> track_id);
   Status ReadMeta(const CMP4BaseAtom& header, CMP4BaseStream& stream);
+
+  template <class Operation>
+  Status WithTrack(uint32_t track_id, Operation operation);
+  template <class Operation>
+  Status WithSampleTable(uint32_t track_id, Operation operation);
+  template <class Operation>
+  Status WithEverySampleTable(Operation operation);
 
   CMP4MovieHeaderAtom* header_ = nullptr;
   CMP4ObjectDescriptorAtom* object_descriptor_ = nullptr;
@@ -53,4 +100,5 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
   CMetaAtom* meta_ = nullptr;
   std::vector<CMP4TrackAtom*> tracks_;
   size_t track_cursor_ = 0;
+  uint64_t reserved_size_ = 0;
 };

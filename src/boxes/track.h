@@ -58,12 +58,19 @@ class CMP4TrackAtom final : public CMP4ContainerAtom {
   int64_t GetAverageSampleDuration() const;  // In units of 100 ns.
   uint32_t GetCurrentDelta() const;
 
+  // Building; the operations of CMP4MovieAtom that lead here say what these do.
+  Status Describe(const StreamDescription& stream, const SampleEntryExtra& extra);
+  Status SetHandler(FourCC handler_type, FourCC codec);
+  Status SetSystemKind(FourCC kind);
+  Status SetTimeScale(uint32_t time_scale);
+  Status SetDimensions(uint16_t width, uint16_t height);
   void SetDuration(uint64_t duration) {
     if (header_) header_->SetDuration(duration);
   }
 
  private:
   void AddDefaultChildTypes() override;
+  void SetMediaTimeScale(uint32_t time_scale);
   Status GetMissingTableStatus() const {
     return media_ ? Status::kInvalidArgument : Status::kMissing;
   }
