@@ -29,6 +29,10 @@ struct MP4AtomSettings {
   }
   bool WantsEditLists() const { return compact_profile || WantsDependencyTables(); }
 
+  bool CountsMediaTimeIn100ns() const {
+    return wide_times && !IsDeceProfile() && (profile_number < 12 || profile_number > 16);
+  }
+
   // The DECE common file format, protected or in the clear.
   bool IsDeceProfile() const { return IsProtectedDeceProfile() || profile_number == 11; }
   bool IsProtectedDeceProfile() const { return profile_number == 9; }

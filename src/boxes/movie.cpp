@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "boxes/fragments/protection_system_header.h"
+#include "boxes/metadata/dece_metadata.h"
 #include "boxes/metadata/meta.h"
 
 namespace {
@@ -86,6 +87,13 @@ Status CMP4MovieAtom::ReadMeta(const CMP4BaseAtom& header, CMP4BaseStream& strea
   RETURN_IF_FAILED(ReadBodyFromMemory(*container, header, body));
   meta_ = &AddChild(std::move(container));
   return Status::kOk;
+}
+
+DECENS::CDECEReqMetaXMLAtom* CMP4MovieAtom::GetDeceRequiredMetadata() const {
+  const auto* meta = FindChild<CGenericMetaAtom>("meta"_4cc);
+  const auto* handler = meta ? meta->FindChild<CMP4HandlerReferenceAtom>("hdlr"_4cc) : nullptr;
+  if (!handler || handler->GetHandlerType() != "cfmd"_4cc) return nullptr;
+  return meta->FindChild<DECENS::CDECEReqMetaXMLAtom>("xml "_4cc);
 }
 
 uint64_t CMP4MovieAtom::GetDuration() const {

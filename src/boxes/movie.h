@@ -11,6 +11,9 @@
 #include "boxes/track.h"
 
 class CMetaAtom;
+namespace DECENS {
+class CDECEReqMetaXMLAtom;
+}
 
 // "moov" (ISO/IEC 14496-12, 8.2.1): the tracks of a file, and what concerns all of them.
 class CMP4MovieAtom final : public CMP4ContainerAtom {
@@ -27,6 +30,8 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
   CMovieExtendsAtom* GetMovieExtends() const { return movie_extends_; }
   CMP4ExtendedAtom* GetExtended() const { return extended_; }
   CMetaAtom* GetMeta() const { return meta_; }  // Only a QuickTime-style one.
+  // Of a first "meta" with the handler "cfmd"; only a box that was built has that class.
+  DECENS::CDECEReqMetaXMLAtom* GetDeceRequiredMetadata() const;
   // The header's duration or, if that is 0, that of the longest track.
   uint64_t GetDuration() const;
 
@@ -77,6 +82,8 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
   // Sets all durations from the samples that were added. A movie without a time scale takes that of
   // its first track.
   Status UpdateDurations();
+  // Sets the duration of the movie alone, and the run length in its DECE metadata.
+  Status SetDuration(uint64_t duration);
   // Fixes the size of the box, with free space for its tables to grow into. Once they have outgrown
   // it, sizing and writing give kSizeMismatch.
   Status ReserveSpace();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "boxes/metadata/dece_metadata.h"
 #include "boxes/movie.h"
 #include "boxes/opaque_atoms.h"
 #include "spl/saturate.h"
@@ -162,6 +163,17 @@ Status CMP4MovieAtom::UpdateDurations() {
   }
   header_->SetDuration(longest);
   return UpdateNextTrackId();
+}
+
+Status CMP4MovieAtom::SetDuration(uint64_t duration) {
+  if (!header_) return Status::kMissing;
+  header_->SetDuration(duration);
+  DECENS::CDECEReqMetaXMLAtom* metadata = GetDeceRequiredMetadata();
+  if (metadata && header_->GetTimeScale() != 0) {
+    metadata->SetRunLength(duration / header_->GetTimeScale());
+    metadata->SerializeDocument();
+  }
+  return Status::kOk;
 }
 
 Status CMP4MovieAtom::ReserveSpace() {

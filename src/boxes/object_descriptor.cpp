@@ -1,5 +1,7 @@
 #include "boxes/object_descriptor.h"
 
+#include "boxes/entries/es_descriptor.h"
+
 namespace {
 
 constexpr uint8_t kInitialObjectDescriptorTag = 0x10;
@@ -25,13 +27,7 @@ void WriteDescriptorLength(BoxWriter& out, size_t length) {
 }  // namespace
 
 uint32_t CMP4ObjectDescriptorAtom::ReadDescriptorLength(BoxReader& in) {
-  uint32_t length = 0;
-  for (int i = 0; i < kMaxLengthBytes; ++i) {
-    const auto byte = in.Get<uint8_t>();
-    length = length << kLengthBitsPerByte | (byte & kLengthBits);
-    if ((byte & kLengthGoesOn) == 0) break;
-  }
-  return length;
+  return CMP4ESDAtom::ReadDescriptorLength(in);
 }
 
 void CMP4ObjectDescriptorAtom::ReadFields(BoxReader& in) {

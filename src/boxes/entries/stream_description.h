@@ -5,6 +5,7 @@
 
 #include "boxes/four_cc.h"
 #include "spl/bytes.h"
+#include "spl/time_units.h"
 
 // What the writer is told of a stream, from which it makes a track and its sample entry.
 struct StreamDescription {
@@ -37,4 +38,9 @@ struct StreamDescription {
   // XML subtitles.
   std::string xml_namespace;
   std::string schema_location;
+
+  double GetRateByFrameDuration() const {
+    return frame_duration_100ns != 0 ? SPL::k100nsPerSecond / frame_duration_100ns : 0;
+  }
+  double GetRate() const { return rate != 0 ? rate : GetRateByFrameDuration(); }
 };
