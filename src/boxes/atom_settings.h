@@ -36,4 +36,11 @@ struct MP4AtomSettings {
   // The DECE common file format, protected or in the clear.
   bool IsDeceProfile() const { return IsProtectedDeceProfile() || profile_number == 11; }
   bool IsProtectedDeceProfile() const { return profile_number == 9; }
+
+  // Sample entries are written as "encv" and "enca".
+  bool ProtectsEntries() const {
+    return IsProtectedDeceProfile() || profile_number == 15 || profile_number == 16;
+  }
+  // MPEG-2 video entries are written as "xdvc".
+  bool NamesMpeg2Xdvc() const { return profile_number == 4; }
 };

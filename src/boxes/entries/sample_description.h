@@ -96,6 +96,10 @@ class CMP4SampleDescriptionAtom final : public CMP4FullAtom {
   Status ReadEntries(ByteView data);
 
   Status BuildConfiguration(const StreamDescription& stream, const SampleEntryExtra& extra);
+  Status BuildAmrConfiguration(const StreamDescription& stream);
+  Status BuildAc3Configuration(const StreamDescription& stream,
+                               const SPL_AC3::AC3StreamDescriptor* frame);
+  Status BuildEsDescriptor(const StreamDescription& stream);
   // Unless `fill(box)` fails, a new Box becomes the only configuration.
   template <class Box, class Fill>
   Status ReplaceConfiguration(EntryKind kind, Fill fill);

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <limits>
-#include <numeric>
 
 #include "boxes/entries/ac3_configuration.h"
 #include "boxes/entries/amr_configuration.h"
@@ -91,18 +89,6 @@ void ApplyEsDescriptor(const CMP4ESDAtom& esds, SampleEntryRecord& entry) {
   }
 }
 
-// Spacings too large for the entry are reduced, and rounded if that is not enough.
-void ApplyPixelAspect(uint32_t horizontal, uint32_t vertical, SampleEntryRecord& entry) {
-  if (horizontal == 0 || vertical == 0) return;
-  constexpr uint32_t kLargest = std::numeric_limits<uint16_t>::max();
-  uint32_t divisor = 1;
-  if (const uint32_t larger = std::max(horizontal, vertical); larger > kLargest) {
-    divisor = std::max(std::gcd(horizontal, vertical), (larger - 1) / kLargest + 1);
-  }
-  entry.pixel_aspect_horizontal = std::max(horizontal / divisor, 1U);
-  entry.pixel_aspect_vertical = std::max(vertical / divisor, 1U);
-}
-
 }  // namespace
 
 // Reads one sample entry, and adds its configuration boxes to the description.
@@ -131,7 +117,7 @@ class CMP4SampleDescriptionAtom::EntryReader {
     if (kind == "subt"_4cc) RETURN_IF_FAILED(SkipSubtitleStrings(rest));
     RETURN_IF_FAILED(ReadChildren(rest));
     if (has_video_configuration_ && pasp_) {
-      ApplyPixelAspect(pasp_->h_spacing, pasp_->v_spacing, entry_);
+      entry_.SetPixelAspect(pasp_->h_spacing, pasp_->v_spacing);
     }
     return Status::kOk;
   }

@@ -1,6 +1,9 @@
 #include "boxes/entries/sample_entry.h"
 
+#include <algorithm>
 #include <bit>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -35,6 +38,17 @@ void TimecodeFields(BoxIo& io, SampleEntryRecord& entry) {
 }
 
 }  // namespace
+
+void SampleEntryRecord::SetPixelAspect(uint32_t horizontal, uint32_t vertical) {
+  if (horizontal == 0 || vertical == 0) return;
+  constexpr uint32_t kLargest = std::numeric_limits<uint16_t>::max();
+  uint32_t divisor = 1;
+  if (const uint32_t larger = std::max(horizontal, vertical); larger > kLargest) {
+    divisor = std::max(std::gcd(horizontal, vertical), (larger - 1) / kLargest + 1);
+  }
+  pixel_aspect_horizontal = std::max(horizontal / divisor, 1U);
+  pixel_aspect_vertical = std::max(vertical / divisor, 1U);
+}
 
 void SampleEntryFields(BoxIo& io, FourCC media_kind, SampleEntryRecord& entry) {
   io(entry.format);

@@ -9,8 +9,11 @@
 
 // One sample entry (ISO/IEC 14496-12, 8.5.2): its own fields, and what its child boxes add to them.
 struct SampleEntryRecord {
-  static constexpr float kLargestStatedRate =
-      65535;  // What the 16.16 field of a sound entry holds.
+  // What the 16.16 field of a sound entry holds.
+  static constexpr float kLargestStatedRate = 65535;
+
+  // Values too large for the fields are reduced, and rounded if need be. A 0 changes nothing.
+  void SetPixelAspect(uint32_t horizontal, uint32_t vertical);
 
   uint32_t size = 0;
   FourCC format = 0;
