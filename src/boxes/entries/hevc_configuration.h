@@ -9,13 +9,14 @@ class CHEVCConfigurationAtom final : public CVideoConfigurationAtom {
  public:
   CHEVCConfigurationAtom() : CVideoConfigurationAtom("hvcC"_4cc) {}
 
-  // `data` is in start-code form, whatever the codec.
+  // `data` is in start-code form, whatever the codec. It must hold a VPS, an SPS and a PPS.
   Status BuildFromStream(FourCC codec, ByteView data) override;
 
   const HEVCDecoderConfigurationRecord& GetRecord() const { return record_; }
 
  private:
   Status ParseRecord(BoxReader& record) override;
+  void DeriveDisplayInfo();
 
   HEVCDecoderConfigurationRecord record_;
 };

@@ -6,22 +6,24 @@
 namespace {
 
 constexpr size_t kFieldsSize = 23;
+constexpr uint8_t kArrayCompleteFlag = 0x80;
+constexpr uint8_t kArrayReservedBit = 0x40;
 constexpr uint8_t kArrayTypeMask = 0x3F;
 
 // Calls `field(value, bit_count)` and `fixed(bits, bit_count)` in the order of the record.
 template <class Record, class Field, class Fixed>
 void RecordFields(Record& record, Field field, Fixed fixed) {
   field(record.configuration_version, 8);
-  field(record.general_profile_space, 2);
-  field(record.general_tier_flag, 1);
-  field(record.general_profile_idc, 5);
-  field(record.general_profile_compatibility_flags, 32);
-  field(record.general_progressive_source_flag, 1);
-  field(record.general_interlaced_source_flag, 1);
-  field(record.general_non_packed_constraint_flag, 1);
-  field(record.general_frame_only_constraint_flag, 1);
+  field(record.general.general_profile_space, 2);
+  field(record.general.general_tier_flag, 1);
+  field(record.general.general_profile_idc, 5);
+  field(record.general.general_profile_compatibility_flags, 32);
+  field(record.general.general_progressive_source_flag, 1);
+  field(record.general.general_interlaced_source_flag, 1);
+  field(record.general.general_non_packed_constraint_flag, 1);
+  field(record.general.general_frame_only_constraint_flag, 1);
   fixed(0, 44);
-  field(record.general_level_idc, 8);
+  field(record.general.general_level_idc, 8);
   fixed(0b1111, 4);
   field(record.min_spatial_segmentation_idc, 12);
   fixed(0b111111, 6);
@@ -41,7 +43,7 @@ void RecordFields(Record& record, Field field, Fixed fixed) {
 }
 
 void ReadArray(BoxReader& record, HEVCRecordUnits& units) {
-  const size_t kind = (record.Get<uint8_t>() & kArrayTypeMask) - size_t{32};
+  const size_t kind = (record.Get<uint8_t>() & kArrayTypeMask) - size_t{SPL_HEVC::kVps};
   NalUnitList array;
   ReadRecordUnits(record, record.Get<uint16_t>(), array);
   for (const ByteView unit : array) {
@@ -67,7 +69,16 @@ Status HEVCDecoderConfigurationRecord::Parse(BoxReader& record, HEVCRecordUnits&
       [&]<class T>(T& value, uint8_t count) { value = static_cast<T>(bits.ReadBits(count)); },
       [&](uint64_t /*value*/, uint8_t count) { bits.SkipBits(count); });
   for (int i = 0; i < num_of_arrays; ++i) ReadArray(record, units);
-  return record.IsOk() ? Status::kOk : Status::kMalformed;
+  if (!record.IsOk()) return Status::kMalformed;
+
+  Bytes start_code_form;
+  AppendWithStartCodes(start_code_form, units.all);
+  StoreUnits(start_code_form);
+  return Status::kOk;
+}
+
+void HEVCDecoderConfigurationRecord::StoreUnits(ByteView data) {
+  SPL_HEVC::DetectorStateMachine(stored_units).Scan(data, /*flush=*/true);
 }
 
 Bytes HEVCDecoderConfigurationRecord::WriteFields() const {
@@ -76,4 +87,19 @@ Bytes HEVCDecoderConfigurationRecord::WriteFields() const {
   const auto put = [&](uint64_t value, uint8_t count) { bits.PutBits(value, count); };
   RecordFields(*this, put, put);
   return bytes;
+}
+
+std::optional<Bytes> BuildHEVCNalUnitArray(ByteView data, uint8_t type, bool is_complete) {
+  SPL_HEVC::THEVCHdrNU header;
+  for (const ByteView piece : SplitAtStartCodes(data)) {
+    if (!header.Parse(piece)) break;
+    if (header.nal_unit_type != type) continue;
+    const ByteView unit = WithoutStartCode(piece);
+    if (!FitsIntoRecord(unit)) break;
+    const uint8_t head = (is_complete ? kArrayCompleteFlag : 0) | kArrayReservedBit | type;
+    Bytes array = {head, 0, 1};  // numNalus is 1.
+    AppendWithLengths(array, std::array{unit}, kRecordLengthSize);
+    return array;
+  }
+  return std::nullopt;
 }

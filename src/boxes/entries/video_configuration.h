@@ -10,7 +10,7 @@ struct VideoConfiguration {
   uint8_t profile = 0;
   uint8_t level = 0;
   uint8_t length_size_minus_one = 0;
-  SPL::Rectangle display_rectangle;
+  SPL::Rectangle display_rectangle = {};
   uint8_t aspect_ratio_idc = 0;
   uint16_t sar_width = 1;
   uint16_t sar_height = 1;
