@@ -1,9 +1,11 @@
 #include "spl/hevc/frame_duration.h"
 
+#include "spl/time_units.h"
+
 namespace SPL_HEVC {
 namespace {
 
-constexpr uint64_t kTicksPerSecond = 27'000'000;
+constexpr uint64_t kTicksPerSecond = SPL::k27MHzTicksPerSecond;
 constexpr uint64_t kLongestFrameSeconds = 20;
 
 struct Clock {
