@@ -129,8 +129,8 @@ TEST(SampleTable, CraftedTablesAreWalkedInLinearTime) {
     restarting.insert(restarting.end(), {1, i % 2 == 0 ? kCount : kCount / 2, 1});
   }
   const Bytes samples = Join(Stsz(Words(kCount, 1)), Stco({8, 8}));
-  for (const Bytes& tables : {Join(Stsc({1, kCount, 1}), Stss(unsorted), Stps(Words(kCount, 1))),
-                              Stsc(restarting)}) {
+  for (const Bytes& tables :
+       {Join(Stsc({1, kCount, 1}), Stss(unsorted), Stps(Words(kCount, 1))), Stsc(restarting)}) {
     EXPECT_EQ(Walk(Box("stbl", samples, tables), &SampleInfo::size).size(), kCount);
   }
 }
