@@ -112,8 +112,7 @@ uint32_t DescribeVideo(const CVideoConfigurationAtom& box, SampleEntryRecord& en
   const SPL::Rectangle& shown = video.display_rectangle;
   entry.profile = video.profile;
   entry.aspect_ratio_index = video.aspect_ratio_idc;
-  SetPicture(entry, shown.right - shown.left, shown.bottom - shown.top, video.sar_width,
-             video.sar_height);
+  SetPicture(entry, shown.GetWidth(), shown.GetHeight(), video.sar_width, video.sar_height);
   const bool is_avc = box.GetType() == "avcC"_4cc;
   SetCompressorName(entry, is_avc ? "AVC Coding" : "HEVC Coding");
   return is_avc && CMP4BaseAtom::GetSettings().compact_profile ? kCompactProfileRate : video.rate;
