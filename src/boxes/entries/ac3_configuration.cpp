@@ -1,14 +1,11 @@
 #include "boxes/entries/ac3_configuration.h"
 
-#include <array>
 #include <bit>
 
 #include "io/bit_stream_reader.h"
+#include "spl/ac3/frame_header.h"
 
 namespace {
-
-constexpr std::array<uint32_t, 4> kSamplingRates = {48000, 44100, 32000, 0};
-constexpr std::array<uint32_t, 8> kChannelsByAcmod = {2, 1, 2, 3, 3, 4, 4, 5};
 
 // The chan_loc bits of Lc/Rc, Lrs/Rrs, Lsd/Rsd, Lw/Rw and Lvh/Rvh.
 constexpr uint32_t kChannelPairs = 0x073;
@@ -25,10 +22,10 @@ AC3Substream ReadSubstream(CBitStreamReader& bits, uint32_t bsmod_width) {
 
 }  // namespace
 
-uint32_t AC3Substream::GetSamplingRate() const { return kSamplingRates[fscod]; }
+uint32_t AC3Substream::GetSamplingRate() const { return SPL_AC3::kSampleRates[fscod]; }
 
 uint32_t AC3Substream::GetChannelCount() const {
-  return kChannelsByAcmod[acmod] + lfeon + std::popcount(chan_loc) +
+  return SPL_AC3::kChannelCounts[acmod] + lfeon + std::popcount(chan_loc) +
          std::popcount(chan_loc & kChannelPairs);
 }
 

@@ -25,9 +25,7 @@ constexpr uint32_t kAc3Blocks = 6;
 constexpr uint8_t kDualMono = 0;
 constexpr uint8_t kStereo = 2;
 
-constexpr std::array<uint32_t, 4> kSampleRates = {48000, 44100, 32000, 0};   // By fscod.
-constexpr std::array<uint8_t, 4> kBlockCounts = {1, 2, 3, 6};                // By numblkscod.
-constexpr std::array<uint8_t, 8> kChannelCounts = {2, 1, 2, 3, 3, 4, 4, 5};  // By acmod.
+constexpr std::array<uint8_t, 4> kBlockCounts = {1, 2, 3, 6};  // By numblkscod.
 
 // In kbit/s, by half of frmsizecod.
 constexpr std::array<uint16_t, 19> kNominalBitRates = {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "spl/base_header.h"
 #include "spl/base_parser.h"
 
 namespace SPL_AC3 {
+
+inline constexpr std::array<uint32_t, 4> kSampleRates = {48000, 44100, 32000, 0};   // By fscod.
+inline constexpr std::array<uint8_t, 8> kChannelCounts = {2, 1, 2, 3, 3, 4, 4, 5};  // By acmod.
 
 enum class ByteOrder : uint8_t { kSwapped, kBigEndian };
 
