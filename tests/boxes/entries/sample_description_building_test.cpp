@@ -39,7 +39,7 @@ SampleEntryRecord BuildRecord(const StreamDescription& stream) {
 }
 
 bool Contains(const Bytes& whole, const Bytes& piece) {
-  return !std::ranges::search(whole, piece).empty();
+  return std::search(whole.begin(), whole.end(), piece.begin(), piece.end()) != whole.end();
 }
 
 TEST(SampleDescriptionBuilding, WritesEachKindOfEntry) {
