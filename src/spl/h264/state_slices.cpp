@@ -21,7 +21,7 @@ int32_t SelectCount(const H264HdrSlice& slice, uint32_t top, uint32_t bottom) {
 uint32_t SumOffsets(const H264HdrSeqParSet& sps, uint32_t count) {
   const auto& offsets = sps.offset_for_ref_frame;
   const auto end = offsets.begin() + std::min<size_t>(count, offsets.size());
-  return std::accumulate(offsets.begin(), end, uint32_t{0});
+  return static_cast<uint32_t>(std::accumulate(offsets.begin(), end, int64_t{0}));
 }
 
 // ITU-T H.264, 8.2.1.2.
