@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/byte_builder.h"
+#include "support/header_testing.h"
 
 // An H.264 or HEVC unit in start-code form, with its stop bit and emulation prevention.
 inline Bytes NalUnit(ByteView header, Bits payload) {
@@ -20,18 +21,6 @@ inline Bytes NalUnit(ByteView header, Bits payload) {
 inline Bytes H264Unit(uint8_t header, const Bits& payload) { return NalUnit(U8(header), payload); }
 inline Bytes HevcUnit(uint8_t type, const Bits& payload) {
   return NalUnit(U16(type << 9 | 1), payload);
-}
-
-template <class Header>
-Header ParsedAs(ByteView unit) {
-  Header header;
-  header.Parse(unit);
-  return header;
-}
-
-template <class Header>
-bool IsRejected(const Header& header) {
-  return !header.IsValid() && !header.IsTruncated();
 }
 
 // Hands `visit` each prefix of `data`, and `data` with each one bit changed, in blocks of their

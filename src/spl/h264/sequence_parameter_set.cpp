@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "spl/time_units.h"
+
 namespace SPL_H264 {
 namespace {
 
@@ -175,7 +177,7 @@ uint64_t H264HdrSeqParSet::GetFrameDuration100ns() const {
     return GetCodedHeight() == 288 || GetCodedHeight() == 576 ? kAt25Hz : kAt30Hz;
   }
   if (vui.num_units_in_tick > kLongestTickSeconds * vui.time_scale) return kAt30Hz;
-  return kTicksPerFrame * vui.num_units_in_tick * 10'000'000 / vui.time_scale;
+  return kTicksPerFrame * vui.num_units_in_tick * SPL::k100nsPerSecond / vui.time_scale;
 }
 
 uint64_t H264HdrSeqParSet::GetBitRate() const {

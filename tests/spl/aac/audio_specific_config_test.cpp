@@ -1,6 +1,6 @@
 #include "spl/aac/audio_specific_config.h"
 
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 
 namespace SPL_AAC {
 namespace {
@@ -62,7 +62,7 @@ TEST(AudioSpecificConfig, CountsTheChannelsOfAProgramConfigElement) {
   EXPECT_EQ(ExpectTruncatedUntilValid<AACAudioSpecificConfig>(bytes), bytes.size());
 
   const Bytes sbr = Bits().U(11, 0x2B7).U(5, 5).U(1, 1).U(4, 3).Done();
-  const auto config = ParseAs<AACAudioSpecificConfig>(Join(bytes, sbr));
+  const auto config = ParsedAs<AACAudioSpecificConfig>(Join(bytes, sbr));
   EXPECT_EQ(config.channels, 4);
   EXPECT_EQ(config.sample_rate, 48000u);
 }
@@ -70,7 +70,7 @@ TEST(AudioSpecificConfig, CountsTheChannelsOfAProgramConfigElement) {
 TEST(AudioSpecificConfig, RejectsOtherObjectTypes) {
   for (const int type : {0, 8, 17, 31}) {
     const Bytes bytes = Bits().U(5, type).U(4, 3).U(4, 2).U(3, 0).Done();
-    EXPECT_TRUE(IsRejected(ParseAs<AACAudioSpecificConfig>(bytes))) << type;
+    EXPECT_TRUE(IsRejected(ParsedAs<AACAudioSpecificConfig>(bytes))) << type;
   }
 }
 

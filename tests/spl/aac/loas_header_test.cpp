@@ -1,6 +1,6 @@
 #include "spl/aac/loas_header.h"
 
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_AAC {
@@ -17,21 +17,21 @@ Bits Version0(bool same_framing, int more_sub_frames, int more_layers) {
 }
 
 LOASAudioSyncStreamHdr ParsePadded(const Bits& bits) {
-  return ParseAs<LOASAudioSyncStreamHdr>(Join(bits.Done(), Zeros(16)));
+  return ParsedAs<LOASAudioSyncStreamHdr>(Join(bits.Done(), Zeros(16)));
 }
 
 TEST(Loas, WalksAnEncodedStream) {
   const Bytes stream =
       LoadFile(MakeMedia("stereo.latm", TestAudio(44100, 0.1) + "-ac 2 -c:a aac -f latm"));
   EXPECT_EQ(ExpectTruncatedUntilValid<LOASAudioSyncStreamHdr>(stream), 16u);
-  const auto first = ParseAs<LOASAudioSyncStreamHdr>(stream);
+  const auto first = ParsedAs<LOASAudioSyncStreamHdr>(stream);
   ASSERT_EQ(first.stream_mux_config.streams.size(), 1u);
   EXPECT_EQ(first.stream_mux_config.streams[0].config.sample_rate, 44100u);
   EXPECT_EQ(first.stream_mux_config.streams[0].config.channels, 2);
 
   // The second frame relies on the configuration of the first.
   const ByteView second = ByteView(stream).subspan(3 + first.audio_mux_length_bytes);
-  EXPECT_TRUE(IsRejected(ParseAs<LOASAudioSyncStreamHdr>(second)));
+  EXPECT_TRUE(IsRejected(ParsedAs<LOASAudioSyncStreamHdr>(second)));
   LOASAudioSyncStreamHdr header = first;
   ASSERT_TRUE(header.Parse(second));
   EXPECT_FALSE(header.Differs(first));
@@ -78,7 +78,7 @@ TEST(Loas, RejectsWhatItCannotFollow) {
   EXPECT_TRUE(IsRejected(ParsePadded(FrameWithConfig().U(2, 0b11))));  // audioMuxVersionA
   EXPECT_TRUE(IsRejected(ParsePadded(Version0(true, 0, 0).U(3, 2))));  // A reserved length type.
   EXPECT_TRUE(IsRejected(ParsePadded(Version0(true, 1, 0).U(3, 4))));  // A CELP payload to skip.
-  EXPECT_TRUE(ParseAs<LOASAudioSyncStreamHdr>(
+  EXPECT_TRUE(ParsedAs<LOASAudioSyncStreamHdr>(
                   Join(Version0(true, 0, 0).U(11, 0).U(5, 31).Done(), Bytes(40, 0xFF)))
                   .IsTruncated());
 }

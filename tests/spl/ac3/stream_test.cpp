@@ -1,5 +1,5 @@
 #include "spl/ac3/stream_descriptor.h"
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_AC3 {
@@ -71,7 +71,7 @@ TEST(Ac3, DerivesSizeRateAndDuration) {
       {Eac3(0, 0, 2, 0b0000).U(2, 0).Done(), 128, 192000, 53333},
   };
   for (const auto& c : cases) {
-    const auto header = ParseAs<AC3Hdr>(c.bytes);
+    const auto header = ParsedAs<AC3Hdr>(c.bytes);
     EXPECT_EQ(std::tie(header.frame_size, header.bit_rate, header.frame_duration_100ns),
               std::tie(c.size, c.bit_rate, c.duration));
   }
@@ -80,7 +80,7 @@ TEST(Ac3, DerivesSizeRateAndDuration) {
 TEST(Ac3, RejectsReservedCodes) {
   for (const Bytes& bytes : {Hex("0b 78"), Hex("0b 77 00 00 26 40"), Hex("0b 77 00 00 d0 40"),
                              Hex("0b 77 00 00 10 88"), Eac3(0, 0, 2, 0b1111).Done()}) {
-    EXPECT_TRUE(IsRejected(ParseAs<AC3Hdr>(Padded(bytes)))) << testing::PrintToString(bytes);
+    EXPECT_TRUE(IsRejected(ParsedAs<AC3Hdr>(Padded(bytes)))) << testing::PrintToString(bytes);
   }
 }
 
@@ -91,8 +91,8 @@ TEST(Ac3, FindsBsmodBehindTheLongestMixingMetadata) {
   bits.U(15, 0x4000).U(15, 0x4000).Flag(true);
   for (int block = 0; block < 6; ++block) bits.U(6, 0x20);
   const Bytes frame = Padded(bits.Flag(true).U(3, 5).Done());
-  EXPECT_EQ(ParseAs<AC3Hdr>(frame).bsmod, 5);
-  EXPECT_EQ(ParseAs<AC3Hdr>(Swapped(frame)).bsmod, 5);
+  EXPECT_EQ(ParsedAs<AC3Hdr>(frame).bsmod, 5);
+  EXPECT_EQ(ParsedAs<AC3Hdr>(Swapped(frame)).bsmod, 5);
 }
 
 TEST(Ac3, GroupsSubstreamsIntoPrograms) {

@@ -1,6 +1,6 @@
 #include "spl/dv/frame_info.h"
 
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_DV {
@@ -45,7 +45,7 @@ TEST(Dv, DescribesEncodedFrames) {
     const Bytes frame = LoadFile(MakeMedia(
         "frame.dv",
         TestVideo(c.size, c.rate) + "-frames:v 1 -c:v dvvideo -f rawvideo -pix_fmt " + c.options));
-    const auto info = ParseAs<DVInfo>(frame);
+    const auto info = ParsedAs<DVInfo>(frame);
     EXPECT_EQ(std::tie(info.format, info.width, info.height, info.aspect_width, info.scan_mode),
               std::tie(c.format, c.width, c.height, c.aspect_width, c.scan_mode));
     EXPECT_EQ(info.recorded_rate.numerator, c.rate_numerator);
@@ -55,10 +55,10 @@ TEST(Dv, DescribesEncodedFrames) {
 
 TEST(Dv, NeedsAWholeFrame) {
   const Bytes frame = With(Frame(), 206, Hex("13"));
-  EXPECT_TRUE(ParseAs<DVInfo>(First(frame, 119999)).IsTruncated());
+  EXPECT_TRUE(ParsedAs<DVInfo>(First(frame, 119999)).IsTruncated());
   for (size_t size = 0; size < 500; ++size) {
     const Bytes prefix = First(frame, size);
-    auto info = ParseAs<DVInfo>(prefix);
+    auto info = ParsedAs<DVInfo>(prefix);
     EXPECT_TRUE(info.IsTruncated());
     EXPECT_EQ(info.ReadTimecode(prefix), size >= 211);
     EXPECT_EQ(DVInfo::GetAudioPack(prefix, 0x50).has_value(), size >= 488);
@@ -70,18 +70,18 @@ TEST(Dv, RejectsInconsistentHeaders) {
   const std::pair<size_t, const char*> changes[] = {{1, "17"},   {3, "80"},   {6, "80"},
                                                     {448, "ff"}, {453, "ff"}, {451, "10"}};
   for (const auto& [offset, digits] : changes) {
-    EXPECT_TRUE(IsRejected(ParseAs<DVInfo>(With(Frame(), offset, Hex(digits))))) << offset;
+    EXPECT_TRUE(IsRejected(ParsedAs<DVInfo>(With(Frame(), offset, Hex(digits))))) << offset;
   }
-  EXPECT_TRUE(IsRejected(ParseAs<DVInfo>(With(Frame(1), 4, Hex("01 01 01 01")))));
+  EXPECT_TRUE(IsRejected(ParsedAs<DVInfo>(With(Frame(1), 4, Hex("01 01 01 01")))));
 }
 
 TEST(Dv, CountsTimecodeFrames) {
   const auto count = [](const char* pack) {
-    return ParseAs<DVInfo>(With(Frame(), 174, Hex(pack))).timecode.value().frame_count;
+    return ParsedAs<DVInfo>(With(Frame(), 174, Hex(pack))).timecode.value().frame_count;
   };
   EXPECT_EQ(count("13 c5 59 59 23"), 2589383u);
   EXPECT_EQ(count("13 85 59 59 23"), 2591975u);
-  EXPECT_FALSE(ParseAs<DVInfo>(Frame()).timecode);
+  EXPECT_FALSE(ParsedAs<DVInfo>(Frame()).timecode);
 }
 
 TEST(Dv, RefinesTheRateFromItsPack) {
@@ -99,12 +99,12 @@ TEST(Dv, RefinesTheRateFromItsPack) {
       {0x18, RatePack(0x00, 0x24, 15), 24000, 24000, 1001, 0, false},
   };
   for (const auto& c : cases) {
-    const auto info = ParseAs<DVInfo>(With(Frame(c.signal_type), 468, c.pack));
+    const auto info = ParsedAs<DVInfo>(With(Frame(c.signal_type), 468, c.pack));
     EXPECT_EQ(std::tie(info.system_rate.numerator, info.recorded_rate.numerator,
                        info.rate_denominator, info.pulldown_mode, info.audio_present),
               std::tie(c.system, c.recorded, c.denominator, c.pulldown, c.audio));
   }
-  EXPECT_EQ(ParseAs<DVInfo>(With(Frame(), 468, RatePack(0x80, 0x30, 0))).scan_mode,
+  EXPECT_EQ(ParsedAs<DVInfo>(With(Frame(), 468, RatePack(0x80, 0x30, 0))).scan_mode,
             ScanMode::kProgressive);
 }
 

@@ -1,6 +1,6 @@
 #include "spl/h263/picture_header.h"
 
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_H263 {
@@ -31,7 +31,7 @@ TEST(H263, DescribesEncodedPictures) {
     SCOPED_TRACE(c.arguments);
     const Bytes stream = LoadFile(MakeMedia("pictures.263", c.arguments + " -f rawvideo"));
     ExpectTruncatedUntilValid<H263HdrPicture>(stream);
-    const auto picture = ParseAs<H263HdrPicture>(stream);
+    const auto picture = ParsedAs<H263HdrPicture>(stream);
     EXPECT_EQ(picture.picture_type, PictureType::kI);
     EXPECT_EQ(picture.GetWidth(), c.width);
     EXPECT_EQ(picture.GetHeight(), c.height);
@@ -40,13 +40,13 @@ TEST(H263, DescribesEncodedPictures) {
 }
 
 TEST(H263, ReadsCustomFormatsAndClocks) {
-  auto picture = ParseAs<H263HdrPicture>(CustomPicture(60));
+  auto picture = ParsedAs<H263HdrPicture>(CustomPicture(60));
   EXPECT_EQ(picture.picture_type, PictureType::kB);
   EXPECT_EQ(picture.GetWidth(), 400u);
   EXPECT_EQ(picture.GetHeight(), 288u);
   EXPECT_EQ(picture.par_height, 11);
   EXPECT_EQ(picture.GetFrameDuration(), 344827u);
-  EXPECT_EQ(ParseAs<H263HdrPicture>(CustomPicture(0)).GetFrameDuration(), 333666u);
+  EXPECT_EQ(ParsedAs<H263HdrPicture>(CustomPicture(0)).GetFrameDuration(), 333666u);
 
   ASSERT_TRUE(picture.Parse(Picture(7).U(3, 0).U(3, 1).U(6, 1).U(1, 0).Done()));  // No OPPTYPE.
   EXPECT_EQ(picture.GetWidth(), 0u);
@@ -57,7 +57,7 @@ TEST(H263, RejectsForbiddenPatterns) {
   for (const Bytes& bytes : {Hex("00 00 84 02 08 00 00"), Hex("00 00 80 03 08 00 00"),
                              Picture(0).Done(), Picture(6).Done(), Picture(7).U(13, 0).Done(),
                              CustomPicture(60, 0b1001), CustomPicture(60, 0b1000, false)}) {
-    EXPECT_TRUE(IsRejected(ParseAs<H263HdrPicture>(bytes))) << testing::PrintToString(bytes);
+    EXPECT_TRUE(IsRejected(ParsedAs<H263HdrPicture>(bytes))) << testing::PrintToString(bytes);
   }
 }
 

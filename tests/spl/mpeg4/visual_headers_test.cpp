@@ -1,7 +1,7 @@
 #include "spl/mpeg4/scanner.h"
 #include "spl/mpeg4/video_object_plane.h"
 #include "spl/mpeg4/visual_object_sequence.h"
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_MPEG4 {
@@ -34,9 +34,9 @@ TEST(Mpeg4Visual, DescribesAnEncodedStream) {
       TestVideo("320x176", "30000/1001", 0.13) +
           "-vf setsar=8/9 -flags +ildct+qpel -top 1 -bf 2 -mpeg_quant 1 -c:v mpeg4 -f m4v"));
   EXPECT_EQ(ExpectTruncatedUntilValid<MPEG4HdrVisObjSeqStart>(stream), 5u);
-  EXPECT_EQ(ParseAs<MPEG4HdrVisObjSeqStart>(stream).profile_and_level_indication, 0xF1);
+  EXPECT_EQ(ParsedAs<MPEG4HdrVisObjSeqStart>(stream).profile_and_level_indication, 0xF1);
   ExpectTruncatedUntilValid<Layer>(From<Layer>(stream));
-  const auto layer = ParseAs<Layer>(From<Layer>(stream));
+  const auto layer = ParsedAs<Layer>(From<Layer>(stream));
   EXPECT_EQ(layer.video_object_layer_width, 320);
   EXPECT_EQ(layer.video_object_layer_height, 176);
   EXPECT_EQ(layer.par_width, 8);
@@ -59,13 +59,13 @@ TEST(Mpeg4Visual, DescribesAnEncodedStream) {
 TEST(Mpeg4Visual, SizesTheTimeIncrement) {
   const std::pair<int, uint32_t> cases[] = {{0, 32}, {1, 1}, {2, 1}, {3, 2}, {256, 8}, {30000, 15}};
   for (const auto& [resolution, bits] : cases) {
-    EXPECT_EQ(ParseAs<Layer>(SimpleLayer(resolution)).time_increment_bits, bits) << resolution;
+    EXPECT_EQ(ParsedAs<Layer>(SimpleLayer(resolution)).time_increment_bits, bits) << resolution;
   }
 }
 
 TEST(Mpeg4Visual, RejectsBrokenLayers) {
-  EXPECT_TRUE(IsRejected(ParseAs<Layer>(SimpleLayer(25, true, 19))));
-  auto layer = ParseAs<Layer>(SimpleLayer(25));
+  EXPECT_TRUE(IsRejected(ParsedAs<Layer>(SimpleLayer(25, true, 19))));
+  auto layer = ParsedAs<Layer>(SimpleLayer(25));
   EXPECT_FALSE(layer.Parse(SimpleLayer(25, false)));
   EXPECT_TRUE(IsRejected(layer));
   EXPECT_EQ(layer.video_object_layer_width, 320);
@@ -78,7 +78,7 @@ TEST(Mpeg4Visual, RejectsBrokenLayers) {
 TEST(Mpeg4Visual, FollowsEveryOptionOfALayer) {
   const Bytes bytes = ElaborateLayer();
   EXPECT_EQ(ExpectTruncatedUntilValid<Layer>(bytes), bytes.size());
-  auto layer = ParseAs<Layer>(bytes);
+  auto layer = ParsedAs<Layer>(bytes);
   EXPECT_EQ(layer.vbv.latter_half_vbv_occupancy, 7);
   EXPECT_EQ(layer.bits_per_pixel, 10);
   EXPECT_TRUE(layer.complexity_estimation.vlc_bits && layer.complexity_estimation.quarterpel);
@@ -113,11 +113,11 @@ TEST(Mpeg4Visual, ReadsAFineGranularityScalableLayer) {
     return bits.U(2, 0b11).U(7, 0b1110'0'10).U(1, 0).U(2, 0b10).Done();
   };
   ExpectTruncatedUntilValid<Layer>(fgs(25));
-  const auto layer = ParseAs<Layer>(fgs(25));
+  const auto layer = ParsedAs<Layer>(fgs(25));
   EXPECT_EQ(layer.video_object_layer_height, 288);
   EXPECT_EQ(layer.fgs.fgst_ref_layer_id, 9);
   EXPECT_TRUE(layer.quarter_sample);
-  EXPECT_TRUE(IsRejected(ParseAs<Layer>(fgs(0))));
+  EXPECT_TRUE(IsRejected(ParsedAs<Layer>(fgs(0))));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "spl/mpeg_audio/frame_header.h"
 
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_AES {
@@ -24,11 +24,11 @@ TEST(MpegAudio, WalksEncodedStreams) {
     SCOPED_TRACE(options);
     const Bytes stream = LoadFile(MakeMedia("frames.mpa", TestAudio(c.sample_rate, 0.3) + options));
     EXPECT_EQ(ExpectTruncatedUntilValid<AESHdr>(stream), 4u);
-    const auto first = ParseAs<AESHdr>(stream);
+    const auto first = ParsedAs<AESHdr>(stream);
     EXPECT_EQ(std::tie(first.sample_rate, first.bit_rate, first.version, first.layer, first.mode),
               std::tie(c.sample_rate, c.bit_rate, c.version, c.layer, c.mode));
     for (ByteView rest = stream; !rest.empty();) {
-      const auto header = ParseAs<AESHdr>(rest);
+      const auto header = ParsedAs<AESHdr>(rest);
       ASSERT_FALSE(header.Differs(first));
       rest = rest.subspan(header.frame_length);
     }
@@ -45,7 +45,7 @@ TEST(MpegAudio, DerivesLengthAndDuration) {
       {"ff f5 84 00", 384, 480000}, {"ff ff e8 00", 672, 120000}, {"ff f7 e2 00", 560, 174149},
   };
   for (const auto& c : cases) {
-    const auto header = ParseAs<AESHdr>(Hex(c.header));
+    const auto header = ParsedAs<AESHdr>(Hex(c.header));
     EXPECT_EQ(header.frame_length, c.length) << c.header;
     EXPECT_EQ(header.frame_duration_100ns, c.duration) << c.header;
   }
@@ -54,7 +54,7 @@ TEST(MpegAudio, DerivesLengthAndDuration) {
 TEST(MpegAudio, RejectsReservedValuesAndTheFreeFormat) {
   for (const char* header :
        {"ff db 90 64", "ff eb 90 64", "ff f9 90 64", "ff fb 02 64", "ff fb f0 64", "ff fb 9c 64"}) {
-    EXPECT_TRUE(IsRejected(ParseAs<AESHdr>(Hex(header)))) << header;
+    EXPECT_TRUE(IsRejected(ParsedAs<AESHdr>(Hex(header)))) << header;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "spl/mpeg_video/picture_headers.h"
 #include "spl/mpeg_video/scanner.h"
 #include "spl/mpeg_video/sequence_headers.h"
-#include "support/format_testing.h"
+#include "support/header_testing.h"
 #include "support/media.h"
 
 namespace SPL_VES {
@@ -10,7 +10,7 @@ namespace {
 template <class Header>
 Header FirstOf(ByteView stream) {
   ExpectTruncatedUntilValid<Header>(From<Header>(stream));
-  return ParseAs<Header>(From<Header>(stream));
+  return ParsedAs<Header>(From<Header>(stream));
 }
 
 Bytes Sequence(int aspect, int rate, bool marker = true, bool intra_matrix = false) {
@@ -31,7 +31,7 @@ TEST(MpegVideo, DescribesEncodedMpeg1) {
   std::string pictures;
   VESParser scanner;
   for (scanner.SetData(stream); scanner.FindNext();) {
-    const auto picture = ParseAs<VESPictureHdr>(scanner.GetCurrent());
+    const auto picture = ParsedAs<VESPictureHdr>(scanner.GetCurrent());
     if (!picture.IsValid()) continue;
     pictures += "?IPBD"[picture.picture_coding_type] + std::to_string(picture.temporal_reference);
   }
@@ -61,8 +61,8 @@ TEST(MpegVideo, DescribesEncodedMpeg2) {
 }
 
 TEST(MpegVideo, ToleratesUnknownRatesAndAspects) {
-  EXPECT_EQ(ParseAs<VESSeqHdr>(Sequence(1, 0)).frame_duration_100ns, 0u);
-  const auto sequence = ParseAs<VESSeqHdr>(Sequence(14, 12));
+  EXPECT_EQ(ParsedAs<VESSeqHdr>(Sequence(1, 0)).frame_duration_100ns, 0u);
+  const auto sequence = ParsedAs<VESSeqHdr>(Sequence(14, 12));
   EXPECT_EQ(sequence.GetFrameRate(), 25);
   EXPECT_EQ(sequence.pixel_aspect, 1.2015);
   EXPECT_EQ(sequence.GetAspectDenominator(), 1u);
@@ -71,13 +71,13 @@ TEST(MpegVideo, ToleratesUnknownRatesAndAspects) {
 TEST(MpegVideo, RejectsBrokenHeaders) {
   const Bytes with_matrix = Sequence(1, 5, true, true);
   EXPECT_TRUE(
-      ParseAs<VESSeqHdr>(Join(with_matrix, Zeros(63), U8(1))).load_non_intra_quantiser_matrix);
+      ParsedAs<VESSeqHdr>(Join(with_matrix, Zeros(63), U8(1))).load_non_intra_quantiser_matrix);
   for (const Bytes& bytes :
        {Sequence(0, 5), Sequence(15, 5), Sequence(1, 5, false), Join(with_matrix, Zeros(63))}) {
-    EXPECT_TRUE(IsRejected(ParseAs<VESSeqHdr>(bytes))) << testing::PrintToString(bytes);
+    EXPECT_TRUE(IsRejected(ParsedAs<VESSeqHdr>(bytes))) << testing::PrintToString(bytes);
   }
-  EXPECT_TRUE(IsRejected(ParseAs<VESSeqExt>(Hex("00 00 01 b5 14 8a 00 00 00 00"))));
-  EXPECT_TRUE(IsRejected(ParseAs<VESPictureHdr>(Hex("00 00 01 00 00 07 ff f8"))));
+  EXPECT_TRUE(IsRejected(ParsedAs<VESSeqExt>(Hex("00 00 01 b5 14 8a 00 00 00 00"))));
+  EXPECT_TRUE(IsRejected(ParsedAs<VESPictureHdr>(Hex("00 00 01 00 00 07 ff f8"))));
 }
 
 TEST(MpegVideo, NamesProfileAndLevel) {
@@ -86,7 +86,7 @@ TEST(MpegVideo, NamesProfileAndLevel) {
                                              {0x82, 6, 4}, {0x8B, 7, 3}, {0x88, 0, 0}};
   for (const auto& [indication, profile, level] : cases) {
     const auto extension =
-        ParseAs<VESSeqExt>(Bits().U(36, 0x1B51).U(8, indication).U(20, 1).U(16, 0).Done());
+        ParsedAs<VESSeqExt>(Bits().U(36, 0x1B51).U(8, indication).U(20, 1).U(16, 0).Done());
     EXPECT_EQ(static_cast<int>(extension.profile), profile) << indication;
     EXPECT_EQ(static_cast<int>(extension.level), level) << indication;
   }

@@ -8,7 +8,7 @@
 #include "support/byte_builder.h"
 
 template <class Header>
-Header ParseAs(ByteView bytes) {
+Header ParsedAs(ByteView bytes) {
   Header header;
   const bool result = header.Parse(bytes);
   EXPECT_EQ(result, header.IsValid());
@@ -25,7 +25,7 @@ template <class Header>
 size_t ExpectTruncatedUntilValid(ByteView bytes) {
   size_t needed = 0;
   for (size_t size = 0; size <= std::min<size_t>(bytes.size(), 160); ++size) {
-    const auto header = ParseAs<Header>(First(bytes, size));
+    const auto header = ParsedAs<Header>(First(bytes, size));
     if (size == needed && header.IsTruncated()) {
       ++needed;
     } else {
