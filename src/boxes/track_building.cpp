@@ -1,5 +1,4 @@
 #include "boxes/display_size.h"
-#include "boxes/entries/es_descriptor.h"
 #include "boxes/entries/stream_description.h"
 #include "boxes/track.h"
 #include "spl/saturate.h"
@@ -26,12 +25,7 @@ double GetPixelAspect(const StreamDescription& stream, const SampleEntryRecord& 
   }
   const double x = entry.pixel_aspect_horizontal;
   const double y = entry.pixel_aspect_vertical;
-  if (x == 0 || y == 0 || x == y || entry.width == 0) return 1;
-  // MPEG-2 video states the aspect of the whole picture, as height to width.
-  if (entry.object_type_indication == ObjectType::kMpeg2VideoMain) {
-    return y / x * entry.height / entry.width;
-  }
-  return x / y;
+  return x != 0 && y != 0 ? x / y : 1;
 }
 
 PictureSize GetDisplaySize(const StreamDescription& stream, const SampleEntryRecord& entry) {

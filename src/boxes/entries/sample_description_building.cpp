@@ -16,7 +16,6 @@
 #include "spl/ac3/stream_descriptor.h"
 #include "spl/bitstream_writer.h"
 #include "spl/saturate.h"
-#include "spl/time_units.h"
 
 namespace {
 
@@ -34,14 +33,6 @@ constexpr uint16_t kVariableCompression = 0xFFFE;
 constexpr EntryKind Video(FourCC entry_type) { return {"vide"_4cc, entry_type}; }
 constexpr EntryKind Sound(FourCC entry_type) { return {"soun"_4cc, entry_type}; }
 
-double GetRateByFrameDuration(const StreamDescription& stream) {
-  return stream.frame_duration_100ns != 0 ? SPL::k100nsPerSecond / stream.frame_duration_100ns : 0;
-}
-
-double GetStreamRate(const StreamDescription& stream) {
-  return stream.rate != 0 ? stream.rate : GetRateByFrameDuration(stream);
-}
-
 uint32_t GetTimeScaleFor(double rate) {
   return ChooseTimeScale(CMP4BaseAtom::GetSettings(), 0, 0, 2, rate);
 }
@@ -49,7 +40,7 @@ uint32_t GetTimeScaleFor(double rate) {
 Status FillH263(CH263SpecificBoxAtom& box, const StreamDescription& stream, ByteView data) {
   RETURN_IF_FAILED(box.SetDecoderSpecificInfo(data.empty() ? stream.configuration : data));
   if (box.GetFormatCode() == 0) box.SetFormatCode(stream.h263_code);
-  const double frame_rate = GetRateByFrameDuration(stream);
+  const double frame_rate = stream.GetRateByFrameDuration();
   box.SetRate(frame_rate != 0 ? GetTimeScaleFor(frame_rate) : kUnknownH263Rate);
   return Status::kOk;
 }
@@ -364,10 +355,10 @@ Status CMP4SampleDescriptionAtom::ProtectEntry(const StreamDescription& stream) 
   entry.format = entry_type_;
   entry.data_reference_index = 1;
   entry.channel_count = stream.channel_count;
-  entry.rate = static_cast<float>(GetStreamRate(stream));
+  entry.rate = static_cast<float>(stream.GetRate());
   entry.time_scale = GetTimeScaleFor(stream.rate);
   if (entry.time_scale == 0)
-    entry.time_scale = GetTimeScaleFor(GetRateByFrameDuration(stream) * 1000);
+    entry.time_scale = GetTimeScaleFor(stream.GetRateByFrameDuration() * 1000);
 
   switch (media_kind_) {
     case "vide"_4cc:
