@@ -23,6 +23,7 @@ class CMP4BaseContainerAtom {
   template <class Box>
   Box& AddChild(std::unique_ptr<Box> child) {
     Box& added = *child;
+    if (children_.empty()) children_.reserve(kUsualChildCount);
     children_.push_back(std::move(child));
     return added;
   }
@@ -38,6 +39,9 @@ class CMP4BaseContainerAtom {
   void WriteChildren(BoxWriter& out) const;
 
  private:
+  // Enough for a fragment's containers, of which a long file has thousands.
+  static constexpr size_t kUsualChildCount = 4;
+
   Children children_;
 };
 
