@@ -1,23 +1,9 @@
 #include "boxes/extended_atom.h"
 
-#include <cstdlib>
-#include <optional>
-
 #include "support/box_testing.h"
+#include "support/time_zone.h"
 
 namespace {
-
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* before = std::getenv("TZ")) before_ = before;
-    setenv("TZ", zone, 1);
-  }
-  ~ScopedTimeZone() { before_ ? setenv("TZ", before_->c_str(), 1) : unsetenv("TZ"); }
-
- private:
-  std::optional<std::string> before_;
-};
 
 Bytes UserType(std::string_view name) {
   return Join(Text(name), Hex("21d24fce bb88695c fac9c740"));

@@ -29,12 +29,13 @@ Status CTrackFragmentAtom::CreateChild(FourCC type) {
       return MakeChild<CSampleAuxInfoSizesAtom>();
     case "saio"_4cc:
       return MakeChild<CSampleAuxiliaryInformationOffsetsAtom>();
+    // These three stay among the children even if they cannot be read.
     case "trik"_4cc:
-      return MakeChild<CTrickPlayBox>();
+      return FillChild(AddChild(std::make_unique<CTrickPlayBox>()));
     case "sbgp"_4cc:
-      return MakeChild<SampleToGroup>();
+      return FillChild(AddChild(std::make_unique<SampleToGroup>()));
     case "sgpd"_4cc:
-      return MakeChild<SampleGroupDescription>();
+      return FillChild(AddChild(std::make_unique<SampleGroupDescription>()));
     default:
       return Status::kNotSupported;
   }

@@ -119,7 +119,7 @@ TEST(FragmentedFile, OneThatIsWrittenPlays) {
   const std::string source = MakeVideo("clear_boxes.mp4");
   const Bytes source_bytes = LoadFile(source);
   const std::vector<Packet> packets = ProbePackets(source, "v:0");
-  StreamDescription stream{.codec = "avc "_4cc, .rate = 25, .frame_duration_100ns = 400'000};
+  StreamDescription stream{.codec = "h264"_4cc, .rate = 25, .frame_duration_100ns = 400'000};
   stream.configuration = LoadFile(MakeMedia("clear_boxes.h264", "-i " + source + " -c copy"));
   stream.width = 160;
   stream.height = 96;

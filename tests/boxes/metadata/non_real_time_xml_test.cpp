@@ -3,12 +3,11 @@
 #include <gmock/gmock.h>
 #include <libxml/parser.h>
 
-#include <cstdlib>
-
 #include "boxes/entries/sample_description.h"
 #include "boxes/entries/stream_description.h"
 #include "support/box_testing.h"
 #include "support/media.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -48,19 +47,6 @@ std::string Document(CMP4XMLAtom& box) {
   xmlFreeDoc(parsed);
   return text;
 }
-
-// Sets the time zone until the end of the scope.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* before = std::getenv("TZ")) before_ = before;
-    setenv("TZ", zone, 1);
-  }
-  ~ScopedTimeZone() { before_ ? setenv("TZ", before_->c_str(), 1) : unsetenv("TZ"); }
-
- private:
-  std::optional<std::string> before_;
-};
 
 TEST(NonRealTimeXml, WritesAWholeDocument) {
   const ScopedTimeZone zone("WEST+3:30");
