@@ -109,7 +109,7 @@ Status CMP4BaseStream::ReadUpTo(std::span<uint8_t> buffer) {
 
 size_t CMP4BaseStream::ReadFromMemory(std::span<uint8_t> buffer) {
   const size_t count = std::min(buffer.size(), window_.size() - cursor_);
-  std::ranges::copy(window_.subspan(cursor_, count), buffer.begin());
+  std::copy_n(window_.data() + cursor_, count, buffer.data());  // Pointers, to get a block copy.
   cursor_ += count;
   return count;
 }
