@@ -1,0 +1,124 @@
+#include "api/file_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kReportedRecordSize = 32;
+
+constexpr size_t kSmallestReadAhead = 4 << 10;
+// Reading this much costs about what another system call does, so such a gap is not a jump.
+constexpr size_t kSmallGap = 8 << 10;
+// Moving this much costs less than leaving the front of the buffer, which is in the cache.
+constexpr size_t kSmallMove = 32 << 10;
+
+}  // namespace
+
+AppRecord<mp4dmux_file_buffer_tt> mp4dmux_file_buffer_tt::Create(
+    const mp4dmux_callbacks_tt& callbacks, size_t capacity, size_t largest_read) {
+  auto buffer = MakeAppRecord<mp4dmux_file_buffer_tt>(callbacks, callbacks, capacity, largest_read);
+  if (!buffer) {
+    callbacks.Report("Unable to allocate %d bytes for parser buffer", kReportedRecordSize);
+  } else if (!buffer->AllocateData()) {
+    buffer.reset();
+  }
+  return buffer;
+}
+
+mp4dmux_file_buffer_tt::mp4dmux_file_buffer_tt(const mp4dmux_callbacks_tt& callbacks,
+                                               size_t capacity, size_t largest_read)
+    : callbacks_(callbacks), data_(callbacks), capacity_(capacity), largest_read_(largest_read) {}
+
+bool mp4dmux_file_buffer_tt::AllocateData() {
+  return TryResize(data_, capacity_) ||
+         callbacks_.Fail("Unable to allocate %d bytes for file buffer",
+                         static_cast<int>(capacity_));
+}
+
+void mp4dmux_file_buffer_tt::Attach(std::unique_ptr<InputFile> file, uint64_t limit) {
+  file_ = std::move(file);
+  limit_ = limit;
+  start_ = fill_ = read_ahead_ = 0;
+  end_seen_ = kNoEnd;
+}
+
+Status mp4dmux_file_buffer_tt::Restart(uint64_t offset, size_t size) {
+  Attach(std::move(file_), limit_);
+  return Refill(offset, std::min(size, largest_read_), 0);
+}
+
+size_t mp4dmux_file_buffer_tt::ChooseReadAhead(uint64_t offset) {
+  const bool is_in_order = offset >= start_ && offset <= start_ + fill_ + kSmallGap;
+  read_ahead_ =
+      std::max(is_in_order ? std::min(read_ahead_, largest_read_ / 2) * 2 : 0, kSmallestReadAhead);
+  return read_ahead_;
+}
+
+// Leaves `offset` within or just behind the buffered bytes, with room for `size` bytes from there.
+void mp4dmux_file_buffer_tt::MakeRoom(uint64_t offset, size_t size) {
+  if (!Holds(offset, 0)) {
+    start_ = offset;
+    fill_ = 0;
+  }
+  const auto spent = static_cast<size_t>(offset - start_);
+  if (fill_ - spent <= kSmallMove || size > data_.size() - spent) {
+    fill_ -= spent;
+    std::memmove(data_.data(), data_.data() + spent, fill_);
+    start_ = offset;
+  }
+}
+
+Status mp4dmux_file_buffer_tt::Refill(uint64_t offset, size_t size, size_t read_ahead) {
+  if (!file_) return Status::kReadError;
+  // Only a file that has grown since it was opened has a sample that does not fit.
+  if (size > data_.size()) data_.resize(size);
+  MakeRoom(offset, size);
+
+  const uint64_t needed_end = offset + size;
+  const uint64_t ahead_end = std::min({start_ + fill_ + read_ahead, start_ + data_.size(), limit_});
+  const auto wanted = static_cast<size_t>(std::max(needed_end, ahead_end) - start_);
+  while (start_ + fill_ < needed_end) {
+    size_t got = 0;
+    RETURN_IF_FAILED(file_->ReadAt({&data_[fill_], wanted - fill_}, start_ + fill_, got));
+    if (got == 0) {
+      end_seen_ = start_ + fill_;
+      break;
+    }
+    fill_ += got;
+  }
+  return Status::kOk;
+}
+
+void mp4dmux_file_buffer_tt::Sleep() {
+  file_.reset();
+  data_ = AppBytes(callbacks_);
+}
+
+bool mp4dmux_file_buffer_tt::Wake(std::unique_ptr<InputFile> file) {
+  if (!AllocateData()) return false;
+  file_ = std::move(file);
+  const size_t fill = std::exchange(fill_, 0);
+  if (fill == 0 || (!Failed(Refill(start_, 1, fill)) && fill_ != 0)) return true;
+  fill_ = fill;
+  Sleep();
+  return false;
+}
+
+MP4DataReader::MP4DataReader(mp4dmux_file_buffer_tt& buffer, std::unique_ptr<InputFile> file,
+                             uint64_t size)
+    : buffer_(buffer), size_(size) {
+  buffer_.Attach(std::move(file), size);
+}
+
+Status MP4DataReader::ReadAt(std::span<uint8_t> target, uint64_t position, size_t& got) {
+  if (target.size() > std::min(kSmallMove, buffer_.GetCapacity())) {
+    RETURN_IF_FAILED(buffer_.GetFile()->ReadAt(target, position, got));
+  } else {
+    std::span<uint8_t> bytes;
+    RETURN_IF_FAILED(buffer_.Load(position, target.size(), bytes));
+    std::ranges::copy(bytes, target.begin());
+    got = bytes.size();
+  }
+  return got != 0 ? Status::kOk : Status::kInvalidArgument;
+}

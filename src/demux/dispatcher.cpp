@@ -1,0 +1,150 @@
+#include "demux/dispatcher.h"
+
+#include "demux/times.h"
+
+namespace {
+
+constexpr int64_t kAmrFrameDuration100ns = 200'000;
+
+}  // namespace
+
+CMP4SendDataDispatcher::CMP4SendDataDispatcher(std::span<const TrackIndex> tracks,
+                                               const demux_mp4::CStreamInfoCollector& streams,
+                                               ParserOptions options) {
+  for (const TrackIndex& track : tracks) {
+    cursor_.AddTrack(track);
+    routes_.push_back(MakeRoute(streams.FindByTrack(track), options));
+    end_offset_ = std::max(end_offset_, track.GetEndOffset());
+  }
+}
+
+CMP4SendDataDispatcher::Route CMP4SendDataDispatcher::MakeRoute(demux_mp4::CStreamInfoBase* stream,
+                                                                ParserOptions options) {
+  Route route{.stream = stream};
+  if (!stream) return route;
+  const StreamInfoRecord& record = stream->GetRecord();
+  const bool has_nal_lengths = record.codec == "avc "_4cc || record.codec == "hevc"_4cc;
+  if (options.start_code_form && has_nal_lengths) route.converter.emplace(record.nal_length_size);
+
+  if (options.start_code_form && (has_nal_lengths || record.codec == "mp4 "_4cc)) {
+    route.prefix = Prefix::kDecoderConfig;
+  } else if (options.adts_headers && record.codec == "aac "_4cc) {
+    route.prefix = Prefix::kAdtsHeader;
+  } else if (options.amr_header && record.codec == "amr "_4cc) {
+    route.prefix = Prefix::kAmrHeader;
+  }
+  return route;
+}
+
+void CMP4SendDataDispatcher::SetPosition(const TrackIndex& track, uint32_t number) {
+  cursor_.MoveTo(track, number);
+  is_inside_sample_ = false;
+}
+
+void CMP4SendDataDispatcher::Rewind() {
+  cursor_.Rewind();
+  is_inside_sample_ = false;
+}
+
+void CMP4SendDataDispatcher::AbandonSampleOf(const TrackIndex& track) {
+  if (is_inside_sample_ && &cursor_.GetTrack() == &track) is_inside_sample_ = false;
+}
+
+void CMP4SendDataDispatcher::ForgetStreams() {
+  for (Route& route : routes_) route = {};
+}
+
+Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
+  const uint64_t window_end = window.offset + window.size;
+  for (; !cursor_.IsAtEnd(); cursor_.Advance()) {
+    const SampleIndexEntry& entry = cursor_.GetEntry();
+    if (entry.offset > window_end || (entry.offset == window_end && entry.size != 0)) {
+      window.consumed = window.size;
+      return Status::kOk;
+    }
+    // A sample whose first bytes lie behind, as those of overlapping samples do, is passed over.
+    Route& route = routes_[cursor_.GetTrackNumber()];
+    if ((is_inside_sample_ || entry.offset >= window.offset) && route.stream &&
+        route.stream->Accepts(entry.offset) && route.stream->WantsData()) {
+      return SendSample(route, window);
+    }
+    is_inside_sample_ = false;
+  }
+  if (window.offset >= end_offset_) return Status::kEndOfData;
+  window.consumed = std::min(window_end, end_offset_) - window.offset;
+  return Status::kOk;
+}
+
+Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
+  const SampleIndexEntry& entry = cursor_.GetEntry();
+  const uint32_t number = cursor_.GetNumber();
+  const uint64_t start = std::max<uint64_t>(entry.offset, window.offset);
+  const uint64_t rest = entry.GetEnd() - start;
+  const auto size = static_cast<size_t>(std::min(rest, window.offset + window.size - start));
+  std::span<uint8_t> bytes;
+  RETURN_IF_FAILED(window.source.Load(start, size, bytes));
+  window.consumed = start - window.offset;
+  // The file has turned out shorter than the window; the next one will tell.
+  if (bytes.size() < size) return Status::kOk;
+
+  ByteView data = bytes;
+  if (route.converter) {
+    if (!window.is_final) bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
+    if (bytes.empty() && rest != 0) return Status::kOk;
+    data = route.converter->ConvertNalUnitsToAnnexB(bytes);
+  }
+  const SamplePiece piece = {.data = data,
+                             .is_first = !is_inside_sample_,
+                             .is_last = bytes.size() == rest || window.is_final,
+                             .is_key_frame = entry.is_key_frame != 0};
+  window.consumed += bytes.size();
+  window.has_delivered = true;
+  is_inside_sample_ = !piece.is_last;
+  if (piece.is_last) cursor_.Advance();
+  return piece.is_first ? SendFirstPiece(route, piece, number)
+                        : route.stream->GetDeliverer().Deliver(piece);
+}
+
+Status CMP4SendDataDispatcher::SendFirstPiece(Route& route, SamplePiece piece, uint32_t number) {
+  const TrackIndex& track = route.stream->GetTrack();
+  const SampleIndexEntry& entry = track[number];
+  piece.start_100ns = Saturate<int64_t>(SecondsTo100ns(track.GetStartSeconds(entry)));
+  piece.end_100ns = SaturatingAdd(
+      piece.start_100ns, Saturate<int64_t>(SecondsTo100ns(track.GetDurationSeconds(entry))));
+
+  IMP4DataDeliverer& deliverer = route.stream->GetDeliverer();
+  if (route.prefix != Prefix::kNone) {
+    const SamplePiece prefix = MakePrefix(route, piece, number);
+    if (!prefix.data.empty()) {
+      if (const Status status = deliverer.Deliver(prefix); status != Status::kOk) return status;
+      piece.is_first = false;
+    }
+  }
+  return deliverer.Deliver(piece);
+}
+
+// What goes in front of the sample that `piece` begins; it has no data if nothing does.
+SamplePiece CMP4SendDataDispatcher::MakePrefix(Route& route, const SamplePiece& piece,
+                                               uint32_t number) {
+  const StreamInfoRecord& record = route.stream->GetRecord();
+  const TrackIndex& track = route.stream->GetTrack();
+  const uint32_t description = track.GetDescriptionIndex(number);
+  SamplePiece prefix = {
+      .start_100ns = piece.start_100ns, .end_100ns = piece.end_100ns, .is_first = true};
+
+  if (route.prefix == Prefix::kAdtsHeader) {
+    if (route.adts_description != description) {
+      route.adts_header = AdtsHeader::ForStream(record, description);
+      route.adts_description = description;
+    }
+    if (route.adts_header) prefix.data = route.adts_header->ForFrame(track[number].size);
+  } else if (route.prefix == Prefix::kAmrHeader) {
+    if (number == 0 || piece.start_100ns == 0) prefix.data = GetAmrHeader(record.sampling_rate);
+    prefix.end_100ns = SaturatingAdd(piece.start_100ns, kAmrFrameDuration100ns);
+  } else if (piece.is_key_frame || description != last_description_) {
+    prefix.data = record.decoder_specific_info.Get(description);
+    prefix.is_key_frame = true;
+    last_description_ = description;
+  }
+  return prefix;
+}

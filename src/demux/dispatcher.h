@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "demux/audio_headers.h"
+#include "demux/sample_cursor.h"
+#include "demux/start_codes.h"
+#include "demux/stream_info.h"
+
+// The bytes of a file, which are read only when they are asked for.
+class IMediaSource {
+ public:
+  // Gives `size` bytes from `offset`, or as many as the file has. They may be changed in place, and
+  // live until the next call.
+  virtual Status Load(uint64_t offset, size_t size, std::span<uint8_t>& bytes) = 0;
+
+ protected:
+  ~IMediaSource() = default;
+};
+
+// The stretch of a file that one parse step may consume, and what it made of it.
+struct ParseWindow {
+  IMediaSource& source;
+  uint64_t offset = 0;
+  uint64_t size = 0;
+  bool is_final = false;  // No byte will follow it.
+
+  uint64_t consumed = 0;
+  bool has_delivered = false;  // An empty sample is delivered without consuming anything.
+};
+
+struct ParserOptions {
+  bool start_code_form = false;
+  bool adts_headers = false;
+  bool amr_header = false;
+};
+
+// Walks the samples of a file over one window after another, passes over all that no stream wants,
+// and converts and delivers the rest.
+class CMP4SendDataDispatcher {
+ public:
+  CMP4SendDataDispatcher(std::span<const TrackIndex> tracks,
+                         const demux_mp4::CStreamInfoCollector& streams, ParserOptions options);
+
+  // Delivers at most one sample, or a piece of one. kEndOfData once all samples lie behind.
+  Status Push(ParseWindow& window);
+
+  void SetPosition(const TrackIndex& track, uint32_t number);
+  void Rewind();
+  void ResetConfigState() { last_description_ = 0; }
+  // Gives up on a sample of `track` that has been delivered in part.
+  void AbandonSampleOf(const TrackIndex& track);
+  void ForgetStreams();
+
+ private:
+  enum class Prefix { kNone, kAdtsHeader, kAmrHeader, kDecoderConfig };
+
+  // What becomes of the samples of one track.
+  struct Route {
+    demux_mp4::CStreamInfoBase* stream = nullptr;
+    Prefix prefix = Prefix::kNone;
+    std::optional<StartCodeConverter> converter;
+    std::optional<uint32_t> adts_description;  // What adts_header was made for.
+    std::optional<AdtsHeader> adts_header;
+  };
+
+  static Route MakeRoute(demux_mp4::CStreamInfoBase* stream, ParserOptions options);
+  Status SendSample(Route& route, ParseWindow& window);
+  Status SendFirstPiece(Route& route, SamplePiece piece, uint32_t number);
+  SamplePiece MakePrefix(Route& route, const SamplePiece& piece, uint32_t number);
+
+  SampleCursor cursor_;
+  std::vector<Route> routes_;
+  uint64_t end_offset_ = 0;
+  uint32_t last_description_ = 0;
+  bool is_inside_sample_ = false;
+};

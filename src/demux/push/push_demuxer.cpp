@@ -1,0 +1,140 @@
+#include "demux/push/push_demuxer.h"
+
+#include "demux/push/push_movie.h"
+#include "spl/saturate.h"
+
+namespace {
+
+// Walks the top-level boxes, and matches the media data against the index.
+class CDemuxerPush final : public IDemuxer {
+ public:
+  void SetSettings(const mp4dmux_push_settings& settings) override {
+    box_settings_.start_code_form = settings.start_code_form != 0;
+    movie_.SetSwitches(settings);
+  }
+
+  void PushData(ByteView block) override;
+  uint64_t GetPosition() const override { return position_; }
+  void Reset() override { media_end_.reset(); }
+
+  uint64_t GetDurationTicks() const override { return movie_.GetDurationTicks(); }
+  const StreamInfoRecord* GetStreamInfo(size_t stream) const override {
+    return stream < movie_.GetStreams().size() ? &movie_.GetStreams()[stream] : nullptr;
+  }
+  bool AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliverer) override {
+    return movie_.AttachDeliverer(track_id, deliverer);
+  }
+
+ private:
+  static constexpr uint64_t kEndless = std::numeric_limits<uint64_t>::max();
+
+  // These two return whether to go on with what is left of `bytes`.
+  bool ParseBox(ByteView bytes);
+  bool DeliverMediaData(ByteView bytes, uint64_t media_end);
+
+  void BeginMediaData(const CMP4BaseAtom& header);
+  void ReadMovie(const CMP4BaseAtom& header, CMP4BaseStream& stream);
+  void ReadFragment(const CMP4BaseAtom& header, CMP4BaseStream& stream);
+  void IndexPendingFragment(std::optional<uint64_t> data_start);
+  template <class Index>
+  void ReplaceIndex(Index index);
+
+  MP4AtomSettings box_settings_ = {.keep_avc_rate = false};
+  PushMovie movie_;
+  bool has_movie_ = false;
+  // Its samples may begin with the payload of the next box, so they are indexed when that arrives.
+  std::unique_ptr<CMovieFragmentAtom> pending_fragment_;
+  uint64_t position_ = 0;
+  std::optional<uint64_t> media_end_;  // While inside an "mdat".
+};
+
+void CDemuxerPush::PushData(ByteView block) {
+  const uint64_t start = position_;
+  for (bool goes_on = true; goes_on;) {
+    const ByteView rest = block.subspan(static_cast<size_t>(position_ - start));
+    goes_on = media_end_ ? DeliverMediaData(rest, *media_end_) : ParseBox(rest);
+  }
+}
+
+bool CDemuxerPush::ParseBox(ByteView bytes) {
+  CMP4BaseStream stream(bytes);
+  stream.SetBaseOffset(position_);
+  CMP4BaseAtom header;
+  if (header.Read(stream) != Status::kOk) return false;
+  const FourCC type = header.GetType();
+  if (type == "mdat"_4cc) {
+    BeginMediaData(header);
+    return true;
+  }
+  if (header.GetSize() > bytes.size()) return false;
+
+  position_ += std::max(header.GetSize(), header.GetBytesRead());
+  CMP4BaseAtom::SetSettings(box_settings_);
+  if (type == "moov"_4cc) ReadMovie(header, stream);
+  if (type == "moof"_4cc) ReadFragment(header, stream);
+  return type != "moov"_4cc;
+}
+
+void CDemuxerPush::BeginMediaData(const CMP4BaseAtom& header) {
+  const uint64_t end =
+      header.ExtendsToEnd() ? kEndless : SaturatingAdd(position_, header.GetSize());
+  position_ += header.GetBytesRead();
+  media_end_ = std::max(end, position_);
+  IndexPendingFragment(position_);
+}
+
+// A box that fails, or finds no memory, leaves the samples before the failure to be delivered.
+template <class Index>
+void CDemuxerPush::ReplaceIndex(Index index) {
+  movie_.ClearIndex();
+  static_cast<void>(HasMemoryFor([&] { static_cast<void>(index()); }));
+  static_cast<void>(HasMemoryFor([&] { movie_.FinishIndex(); }));
+}
+
+void CDemuxerPush::ReadMovie(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
+  has_movie_ = true;
+  pending_fragment_.reset();
+  ReplaceIndex([&] {
+    CMP4MovieAtom movie;
+    RETURN_IF_FAILED(movie.ReadBody(header, stream));
+    return movie_.SetUpMovie(movie, position_);
+  });
+}
+
+void CDemuxerPush::ReadFragment(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
+  IndexPendingFragment(std::nullopt);
+  ReplaceIndex([&] {
+    pending_fragment_ = std::make_unique<CMovieFragmentAtom>();
+    return pending_fragment_->ReadBody(header, stream);
+  });
+}
+
+void CDemuxerPush::IndexPendingFragment(std::optional<uint64_t> data_start) {
+  if (const std::unique_ptr<CMovieFragmentAtom> fragment = std::move(pending_fragment_)) {
+    ReplaceIndex([&] { return movie_.IndexFragment(*fragment, data_start, position_); });
+  }
+}
+
+bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
+  if (!has_movie_ && position_ != media_end) return false;
+  const uint64_t start = position_;
+  const uint64_t end = std::min(start + bytes.size(), media_end);
+  for (SampleCursor& cursor = movie_.GetCursor(); !cursor.IsAtEnd(); cursor.Advance()) {
+    const SampleIndexEntry& entry = cursor.GetEntry();
+    if (entry.offset > end) break;
+    if (entry.offset < position_ || entry.GetEnd() > media_end) continue;
+    position_ = entry.offset;
+    if (entry.GetEnd() > end) return false;
+    // A sample that is refused costs the stream nothing but itself.
+    static_cast<void>(
+        movie_.Send(bytes.subspan(static_cast<size_t>(position_ - start), entry.size)));
+    position_ = entry.GetEnd();
+  }
+  position_ = end;
+  if (end == media_end) media_end_.reset();
+  return end == media_end;
+}
+
+}  // namespace
+
+std::unique_ptr<IDemuxer> CreateDemuxerPush() { return std::make_unique<CDemuxerPush>(); }

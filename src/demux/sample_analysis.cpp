@@ -1,0 +1,88 @@
+#include "demux/sample_analysis.h"
+
+#include <array>
+
+#include "boxes/entries/formats.h"
+#include "demux/audio_headers.h"
+
+namespace {
+
+constexpr uint32_t kAc3HeaderSize = 20;
+constexpr size_t kMpegAudioHeaderSize = 4;
+constexpr uint32_t kTimecodeSize = 4;
+
+uint32_t GetPcmFormatFlags(const SampleEntryRecord& entry) {
+  if (entry.size_of_struct_only != 0) return entry.format_specific_flags;
+  const uint32_t byte_order = entry.is_little_endian ? 0 : MP4DMUX_PCM_BIG_ENDIAN;
+  switch (entry.format) {
+    case "twos"_4cc:
+      return MP4DMUX_PCM_PACKED | MP4DMUX_PCM_SIGNED | MP4DMUX_PCM_BIG_ENDIAN;
+    case "sowt"_4cc:
+      return MP4DMUX_PCM_PACKED | MP4DMUX_PCM_SIGNED;
+    case "raw "_4cc:
+      return MP4DMUX_PCM_PACKED | MP4DMUX_PCM_BIG_ENDIAN;
+    case "fl32"_4cc:
+    case "fl64"_4cc:
+      return MP4DMUX_PCM_PACKED | MP4DMUX_PCM_FLOAT | byte_order;
+    default:
+      return MP4DMUX_PCM_PACKED | MP4DMUX_PCM_SIGNED | byte_order;
+  }
+}
+
+void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
+  StreamInfoRecord& record = context.record;
+  const ByteView config = record.configuration_records.Get(1);
+  if (record.codec == "aac "_4cc && !config.empty()) {
+    AdtsHeader header = AdtsHeader::FromConfig(config);
+    record.decoder_specific_info.Set(1, header.ForFrame(context.track.GetEntryAt(0).size));
+  } else if (record.codec == "ac-3"_4cc || record.codec == "ec-3"_4cc) {
+    context.SetConfiguration(head);
+  } else if (record.codec == "mp3 "_4cc) {
+    context.SetConfiguration(head.first(std::min(head.size(), kMpegAudioHeaderSize)));
+  }
+}
+
+}  // namespace
+
+Status AnalysisContext::ReadSample(uint32_t position, AppBytes& bytes, uint32_t limit) const {
+  bytes.clear();
+  if (position >= track.GetCount()) return Status::kOk;
+  const SampleIndexEntry& sample = track.GetEntryAt(position);
+  if (sample.size == 0) return Status::kOk;
+  RETURN_IF_FAILED(file.Seek(sample.offset));
+  if (sample.size > file.GetBytesLeft()) return Status::kEndOfData;
+  if (!TryResize(bytes, std::min(sample.size, limit))) return Status::kOk;
+  const Status status = file.Read(bytes.data(), bytes.size());
+  if (status != Status::kOk) bytes.clear();
+  return status;
+}
+
+void AnalysisContext::SetConfiguration(ByteView bytes) const {
+  record.decoder_specific_info.Set(1, bytes);
+  record.configuration_records.Set(1, bytes);
+}
+
+Status AnalyzeAudioFormat(const AnalysisContext& context) {
+  AppBytes head = context.MakeBuffer();
+  RETURN_IF_FAILED(context.ReadSample(0, head, kAc3HeaderSize));
+  if (context.record.codec == "amr "_4cc) {
+    context.SetConfiguration(GetAmrHeader(context.record.sampling_rate));
+  } else if (IsLinearPcmFormat(context.record.codec)) {
+    std::array<uint8_t, 4> flags{};
+    StoreBigEndian(flags, GetPcmFormatFlags(context.entry));
+    context.SetConfiguration(flags);
+  } else if (!head.empty()) {
+    AnalyzeFirstAudioFrame(context, head);
+  }
+  return Status::kOk;
+}
+
+Status AnalyzeTimecodeFormat(const AnalysisContext& context) {
+  AppBytes first = context.MakeBuffer();
+  RETURN_IF_FAILED(context.ReadSample(0, first, kTimecodeSize));
+  if (first.empty()) return Status::kOk;
+  std::array<uint8_t, 4 + kTimecodeSize> config = {'d', 'c', 'm', 't'};  // "tmcd", low byte first.
+  std::ranges::copy(first, config.end() - kTimecodeSize);
+  context.SetConfiguration(config);
+  return Status::kOk;
+}

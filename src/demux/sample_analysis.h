@@ -1,0 +1,29 @@
+#pragma once
+
+#include <limits>
+
+#include "boxes/entries/sample_entry.h"
+#include "demux/stream_record.h"
+#include "demux/track_index.h"
+#include "io/base_stream.h"
+
+// Completes the description of a stream from its first samples. Samples that make no sense leave it
+// as it is; the only failure is a first sample that cannot be sought or read.
+struct AnalysisContext {
+  // Reads up to `limit` bytes of the sample at `position` in file order. `bytes` is left empty if
+  // there is no such sample, if the file ends inside it, or if there is no memory for it.
+  Status ReadSample(uint32_t position, AppBytes& bytes,
+                    uint32_t limit = std::numeric_limits<uint32_t>::max()) const;
+  AppBytes MakeBuffer() const { return AppBytes(track.GetAllocator()); }
+  // Makes `bytes` both forms of the configuration of the first sample description.
+  void SetConfiguration(ByteView bytes) const;
+
+  StreamInfoRecord& record;
+  const SampleEntryRecord& entry;
+  const TrackIndex& track;
+  CMP4BaseStream& file;
+};
+
+Status AnalyzeVideoFormat(const AnalysisContext& context);
+Status AnalyzeAudioFormat(const AnalysisContext& context);
+Status AnalyzeTimecodeFormat(const AnalysisContext& context);

@@ -1,0 +1,142 @@
+#include "demux/table_indexer.h"
+
+namespace {
+
+constexpr size_t kMaxTracks = 255;
+constexpr uint32_t kFallbackTimeScale = 600;
+
+bool IsIndexedByChunk(const CMP4TrackAtom& track) {
+  return IsUncompressedAudioFormat(track.GetSampleEntry(1)->format);
+}
+
+bool IsAdpcm(FourCC format) { return format == "ms\0\x02"_4cc || format == "ms\0\x11"_4cc; }
+
+uint32_t GetChunkSize(const SampleEntryRecord& entry, uint64_t frames) {
+  uint64_t size = frames;
+  if (!IsAdpcm(entry.format)) {
+    size = frames * entry.channel_count * ((GetBitsPerSample(entry) + 7u) / 8);
+  } else if (entry.samples_per_packet != 0 && entry.bytes_per_frame != 0) {
+    size = frames / entry.samples_per_packet * entry.bytes_per_frame;
+  }
+  return static_cast<uint32_t>(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
+}
+
+// The media time of an edit that is the only one and spans the whole track.
+int64_t GetEditOffset(const CMP4TrackAtom& track) {
+  const CMP4EditListAtom* edits = track.GetEditList();
+  if (!edits || edits->GetEntryCount() != 1 || edits->GetVersion() > 1) return 0;
+  const EditListEntry& edit = *edits->GetEntry(0);
+  const bool applies = edit.media_rate_integer == 1 && edit.media_time > 0 &&
+                       edit.segment_duration == track.GetDuration() &&
+                       track.GetMediaTimeScale() != 0;
+  return applies ? edit.media_time : 0;
+}
+
+// `composition` may be null. Sets `earliest_start` to the smallest start among the samples.
+Status IndexTrack(CMP4SampleTableAtom& table, CMP4CompositionTimeToSampleAtom* composition,
+                  TrackIndex& index, int64_t& earliest_start) {
+  const uint32_t count = table.GetSampleCount();
+  for (uint32_t number = 0; number < count; ++number) {
+    SampleInfo sample;
+    RETURN_IF_FAILED(table.GetNextSampleInfo(sample));
+    index.UseDescription(sample.description_index);
+    index.Append(sample.offset, sample.size, static_cast<uint32_t>(sample.duration),
+                 composition ? composition->GetNextOffset() : 0,
+                 number == 0 || sample.offset == sample.sync_offset);
+    const int64_t start = index[number].start_units;
+    if (number == 0 || start < earliest_start) earliest_start = start;
+  }
+  return Status::kOk;
+}
+
+void IndexPcmTrack(CMP4SampleTableAtom& table, const SampleEntryRecord& entry, TrackIndex& index) {
+  uint32_t frames = 0;
+  for (uint32_t done = 0; done < table.GetChunkCount(); ++done) {
+    const ChunkInfo chunk = table.GetChunkInfo(done + 1);
+    if (chunk.sample_count != 0) frames = chunk.sample_count;
+    if (frames == 0) return;
+    index.Append(chunk.offset, GetChunkSize(entry, frames), frames, 0, false);
+  }
+}
+
+bool IsIndexable(const CMP4TrackAtom& track) {
+  switch (track.GetHandlerType()) {
+    case "odsm"_4cc:
+    case "sdsm"_4cc:
+    case "soun"_4cc:
+    case "subt"_4cc:
+    case "tmcd"_4cc:
+    case "vide"_4cc:
+      return track.IsMediaSupported() && track.GetSampleEntry(1) != nullptr;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::vector<const CMP4TrackAtom*> GetIndexableTracks(const CMP4MovieAtom& movie) {
+  const std::span all(movie.GetTracks());
+  std::vector<const CMP4TrackAtom*> tracks;
+  for (const CMP4TrackAtom* track : all.first(std::min(all.size(), kMaxTracks))) {
+    if (IsIndexable(*track)) tracks.push_back(track);
+  }
+  return tracks;
+}
+
+uint32_t GetTimeScale(const CMP4TrackAtom& track) {
+  for (const uint32_t candidate : {track.GetMediaTimeScale(), track.GetEntryRate()}) {
+    if (candidate != 0) return candidate;
+  }
+  return kFallbackTimeScale;
+}
+
+uint32_t CountTableEntries(const CMP4TrackAtom& track) {
+  const CMP4SampleTableAtom& table = *track.GetSampleTable();
+  return IsIndexedByChunk(track) ? table.GetChunkCount() : table.GetSampleCount();
+}
+
+uint16_t GetBitsPerSample(const SampleEntryRecord& entry) {
+  switch (entry.format) {
+    case "alaw"_4cc:
+    case "ulaw"_4cc:
+      return 1;
+    case "in24"_4cc:
+      return 24;
+    case "fl32"_4cc:
+    case "in32"_4cc:
+      return 32;
+    case "fl64"_4cc:
+      return 64;
+    default:
+      return IsAdpcm(entry.format) ? 1 : entry.sample_size;
+  }
+}
+
+Status IndexTables(const CMP4TrackAtom& track, Timing timing, TrackIndex& index) {
+  CMP4SampleTableAtom& table = *track.GetSampleTable();
+  const bool is_by_chunk = IsIndexedByChunk(track);
+  CMP4CompositionTimeToSampleAtom* composition = table.GetCompositionTimeToSample();
+  // A single run delays all samples alike, and is not applied.
+  if (timing == Timing::kDecoding || is_by_chunk ||
+      (composition && composition->GetEntryCount() < 2)) {
+    composition = nullptr;
+  }
+
+  Status status = Status::kOk;
+  int64_t earliest_start = 0;
+  table.SetSequentialAccess(true);
+  if (is_by_chunk) {
+    IndexPcmTrack(table, *track.GetSampleEntry(1), index);
+  } else {
+    status = IndexTrack(table, composition, index, earliest_start);
+  }
+  table.SetSequentialAccess(false);
+  index.EndTables(is_by_chunk, composition != nullptr);
+
+  if (timing == Timing::kPresentation) {
+    const int64_t edit_offset = GetEditOffset(track);
+    index.ShiftTimes(edit_offset > 0 ? edit_offset : -earliest_start);
+  }
+  return status;
+}

@@ -1,0 +1,81 @@
+#include "demux/track_index.h"
+
+#include <numeric>
+
+#include "demux/bisect.h"
+#include "spl/saturate.h"
+
+TrackIndex::TrackIndex(uint32_t track_id, uint32_t time_scale,
+                       const AppAllocator<uint8_t>& allocator)
+    : track_id_(track_id),
+      time_scale_(time_scale),
+      entries_(allocator),
+      file_order_(allocator),
+      descriptions_(allocator) {}
+
+void TrackIndex::Reserve(uint64_t count) {
+  if (count > entries_.max_size()) throw std::bad_alloc();
+  entries_.reserve(static_cast<size_t>(count));
+}
+
+void TrackIndex::AddDescriptionRun(uint32_t index) {
+  descriptions_.push_back({GetCount(), index});
+  description_index_ = index;
+}
+
+void TrackIndex::EndTables(bool is_by_chunk, bool has_composition_offsets) {
+  tables_ = {GetCount(), total_bytes_, total_units_, is_by_chunk, has_composition_offsets};
+}
+
+void TrackIndex::Finish() {
+  if (is_in_file_order_) return;
+  file_order_.resize(entries_.size());
+  std::iota(file_order_.begin(), file_order_.end(), 0);
+  std::ranges::sort(file_order_, {}, [this](uint32_t number) {
+    return std::pair(entries_[number].GetSortKey(), number);
+  });
+}
+
+void TrackIndex::Clear() {
+  entries_.clear();
+  file_order_.clear();
+  descriptions_.clear();
+  tables_ = {};
+  description_index_ = 0;
+  is_in_file_order_ = true;
+  total_units_ = total_bytes_ = end_offset_ = last_sort_key_ = 0;
+  largest_sample_ = 0;
+}
+
+uint32_t TrackIndex::GetDescriptionIndex(uint32_t number) const {
+  const auto next =
+      std::ranges::upper_bound(descriptions_, number, {}, &DescriptionRun::first_number);
+  return next == descriptions_.begin() ? 0 : std::prev(next)->index;
+}
+
+uint32_t TrackIndex::GetPositionOf(uint32_t number) const {
+  if (is_in_file_order_) return number;
+  const std::pair wanted(entries_[number].GetSortKey(), number);
+  return Bisect(GetCount(), [&](uint32_t position) {
+    return std::pair(GetEntryAt(position).GetSortKey(), GetNumberAt(position)) < wanted;
+  });
+}
+
+uint32_t TrackIndex::FindPosition(uint64_t key) const {
+  return Bisect(GetCount(),
+                [&](uint32_t position) { return GetEntryAt(position).GetSortKey() < key; });
+}
+
+uint64_t TrackIndex::GetSampleCount() const {
+  return tables_.is_by_chunk ? tables_.duration_units + (GetCount() - tables_.count) : GetCount();
+}
+
+double TrackIndex::GetAverageSeconds() const {
+  return GetSampleCount() == 0 ? 0 : GetTotalSeconds() / static_cast<double>(GetSampleCount());
+}
+
+uint32_t TrackIndex::GetAverageBitRate() const {
+  if (total_units_ == 0) return 0;
+  return Saturate<uint32_t>(8 * static_cast<double>(total_bytes_) * time_scale_ /
+                            static_cast<double>(total_units_));
+}
