@@ -40,7 +40,7 @@ uint32_t ReadFrequencyIndex(SPL::BitstreamReader& bits) {
 AdtsHeader::AdtsHeader(uint32_t object_type, uint32_t frequency_index,
                        uint32_t channel_configuration) {
   std::array<uint8_t, sizeof fixed_bits_> bytes{};
-  SPL::BitstreamWriter bits(std::span(bytes).last<kSize>());
+  SPL::BitstreamWriter bits({bytes.end() - kSize, bytes.end()});
   bits.PutBits(0xFFF, 12);  // syncword
   bits.PutBits(0, 3);       // ID, layer
   bits.PutBits(1, 1);       // protection_absent

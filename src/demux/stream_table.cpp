@@ -1,5 +1,7 @@
 #include "demux/stream_table.h"
 
+#include <algorithm>
+
 #include "boxes/entries/formats.h"
 #include "demux/times.h"
 
