@@ -64,6 +64,9 @@ class CMP4MovieAtom final : public CMP4ContainerAtom {
   // Both change the sample entry as well.
   Status SetTrackTimeScale(uint32_t track_id, uint32_t time_scale);
   Status SetTrackDimensions(uint32_t track_id, uint16_t width, uint16_t height);
+  // Describes the first track with that handler; kNotSupported unless it has an MPEG object type.
+  Status BuildElementaryStreamDescriptor(FourCC handler_type, SPL_MPEG4::MPEG4DescriptorES& out,
+                                         uint32_t& track_id) const;
 
   // These lead to the track's CMP4SampleTableAtom, or to that of every track.
   Status AddSample(uint32_t track_id, uint64_t offset, uint32_t size, PictureType picture_type,

@@ -96,6 +96,15 @@ Status CMP4MovieAtom::SetTrackDimensions(uint32_t track_id, uint16_t width, uint
   return WithTrack(track_id, [&](auto& track) { return track.SetDimensions(width, height); });
 }
 
+Status CMP4MovieAtom::BuildElementaryStreamDescriptor(FourCC handler_type,
+                                                      SPL_MPEG4::MPEG4DescriptorES& out,
+                                                      uint32_t& track_id) const {
+  const CMP4TrackAtom* track = GetTrackByHandlerType(handler_type);
+  if (!track) return Status::kMissing;
+  track_id = track->GetTrackId();
+  return track->BuildElementaryStreamDescriptor(out);
+}
+
 Status CMP4MovieAtom::SetTrackBitrate(uint32_t track_id, uint64_t total_bytes, uint32_t max_bitrate,
                                       double seconds) {
   return WithSampleTable(

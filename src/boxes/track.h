@@ -7,6 +7,10 @@
 #include "boxes/track_header.h"
 #include "boxes/track_reference.h"
 
+namespace SPL_MPEG4 {
+struct MPEG4DescriptorES;
+}
+
 // "trak" (ISO/IEC 14496-12, 8.3.1). It answers for the boxes below it: where one on the way is
 // missing, a query gives null, 0, false or nothing unless it says otherwise.
 class CMP4TrackAtom final : public CMP4ContainerAtom {
@@ -64,9 +68,13 @@ class CMP4TrackAtom final : public CMP4ContainerAtom {
   Status SetSystemKind(FourCC kind);
   Status SetTimeScale(uint32_t time_scale);
   Status SetDimensions(uint16_t width, uint16_t height);
+  Status BuildElementaryStreamDescriptor(SPL_MPEG4::MPEG4DescriptorES& out) const;
+
   void SetDuration(uint64_t duration) {
     if (header_) header_->SetDuration(duration);
   }
+  // Refers to the stream on which `descriptor` depends, unless there is a "sync" reference already.
+  Status AddSyncReference(const SPL_MPEG4::MPEG4DescriptorES& descriptor);
 
  private:
   void AddDefaultChildTypes() override;

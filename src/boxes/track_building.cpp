@@ -1,6 +1,9 @@
 #include "boxes/display_size.h"
+#include "boxes/entries/avc_configuration.h"
+#include "boxes/entries/es_descriptor.h"
 #include "boxes/entries/stream_description.h"
 #include "boxes/track.h"
+#include "spl/mpeg4/es_descriptor.h"
 #include "spl/saturate.h"
 #include "spl/time_units.h"
 
@@ -35,6 +38,31 @@ PictureSize GetDisplaySize(const StreamDescription& stream, const SampleEntryRec
                                 entry.aspect_ratio_index);
   }
   return {Saturate<uint16_t>(entry.width * GetPixelAspect(stream, entry) + 0.5), entry.height};
+}
+
+// Not valid for a codec that has no object type here.
+SPL_MPEG4::MPEG4DescriptorDecoderConfig MakeDecoderConfig(
+    const CMP4SampleDescriptionAtom& description) {
+  constexpr uint8_t kAvcObjectType = 0x21;
+  constexpr uint8_t kVisualStream = 4;
+  SPL_MPEG4::MPEG4DescriptorDecoderConfig config;
+  ByteView info;
+  if (const auto* esds = description.GetLatest<CMP4ESDAtom>()) {
+    config.object_type_indication = esds->GetObjectTypeIndication();
+    config.stream_type = esds->GetStreamType();
+    config.buffer_size_db = esds->GetBufferSizeDB();
+    config.max_bitrate = esds->GetMaxBitrate();
+    config.avg_bitrate = esds->GetAvgBitrate();
+    info = esds->GetDecoderSpecificInfo();
+  } else if (const auto* avc = description.GetLatest<CH264SpecificBoxAtom>()) {
+    config.object_type_indication = kAvcObjectType;
+    config.stream_type = kVisualStream;
+    info = avc->GetConfigurationRecord();
+  }
+  config.SetValid(config.object_type_indication != ObjectType::kNone);
+  config.decoder_specific_info.raw = {Bytes(info.begin(), info.end())};
+  config.decoder_specific_info.SetValid(!info.empty());
+  return config;
 }
 
 }  // namespace
@@ -94,5 +122,29 @@ Status CMP4TrackAtom::SetDimensions(uint16_t width, uint16_t height) {
   if (!header_ || !GetSampleDescription()) return Status::kMissing;
   header_->SetSizeInPixels(width, height);
   GetSampleDescription()->SetDimensions(width, height);
+  return Status::kOk;
+}
+
+Status CMP4TrackAtom::AddSyncReference(const SPL_MPEG4::MPEG4DescriptorES& descriptor) {
+  if (descriptor.depends_on_es_id == 0) return Status::kOk;
+  if (!references_) RETURN_IF_FAILED(CreateChild("tref"_4cc));
+  if (references_->FindChild("sync"_4cc)) return Status::kOk;
+  RETURN_IF_FAILED(references_->CreateChild("sync"_4cc));
+  references_->FindChild<CMP4TrackReferenceTypeAtom>("sync"_4cc)
+      ->AddTrackId(descriptor.depends_on_es_id);
+  return Status::kOk;
+}
+
+Status CMP4TrackAtom::BuildElementaryStreamDescriptor(SPL_MPEG4::MPEG4DescriptorES& out) const {
+  if (!header_ || !GetSampleEntry(1)) return Status::kMissing;
+  out.Reset();
+  out.decoder_config = MakeDecoderConfig(*GetSampleDescription());
+  if (!out.decoder_config.IsValid()) return Status::kNotSupported;
+  // The low half of a track's ID is that of its stream (ISO/IEC 14496-14, 3.1.2).
+  out.es_id = static_cast<uint16_t>(GetTrackId());
+  out.sl_config.predefined = SPL_MPEG4::MPEG4DescriptorSLConfig::kMp4File;
+  out.sl_config.use_time_stamps_flag = true;
+  out.sl_config.SetValid();
+  out.SetValid();
   return Status::kOk;
 }

@@ -4,6 +4,7 @@
 #include "boxes/metadata/dece_metadata.h"
 #include "boxes/metadata/meta.h"
 #include "boxes/movie.h"
+#include "spl/mpeg4/es_descriptor.h"
 #include "support/box_testing.h"
 
 namespace {
@@ -95,6 +96,36 @@ TEST_F(MovieBuilding, GivesSystemTracksANullHeader) {
     EXPECT_EQ(track->GetMediaInformation()->GetHeader()->GetType(), "nmhd"_4cc);
   }
   EXPECT_EQ(movie_.GetTrackByHandlerType("odsm"_4cc)->GetTrackHeader()->GetVersion(), 1);
+}
+
+TEST_F(MovieBuilding, DescribesATrackAsAnElementaryStream) {
+  Start();
+  AddTrack(1, Picture());
+  AddTrack(7, {.codec = "aac "_4cc, .configuration = Hex("12 10")});
+  ASSERT_EQ(movie_.SetTrackBitrate(7, 32'000, 0x30000, 2), Status::kOk);
+
+  SPL_MPEG4::MPEG4DescriptorES descriptor;
+  uint32_t id = 0;
+  EXPECT_EQ(movie_.BuildElementaryStreamDescriptor("odsm"_4cc, descriptor, id), Status::kMissing);
+  EXPECT_EQ(movie_.BuildElementaryStreamDescriptor("vide"_4cc, descriptor, id),
+            Status::kNotSupported);
+  ASSERT_EQ(movie_.BuildElementaryStreamDescriptor("soun"_4cc, descriptor, id), Status::kOk);
+  EXPECT_EQ(id, 7u);
+  Bytes written(27);
+  SPL::BitstreamWriter writer(written);
+  ASSERT_TRUE(descriptor.Write(writer));
+  EXPECT_EQ(written, Hex("03 19 0007 00 04 11 40 15 000000 00030000 0001f400 05 02 1210 06 01 02"));
+}
+
+TEST_F(MovieBuilding, RefersOnceToTheStreamThatATrackDependsOn) {
+  Start();
+  CMP4TrackAtom& track = AddTrack(1, Pcm());
+  SPL_MPEG4::MPEG4DescriptorES descriptor;
+  for (const uint16_t id : {0, 4, 5}) {
+    descriptor.depends_on_es_id = id;
+    ASSERT_EQ(track.AddSyncReference(descriptor), Status::kOk);
+  }
+  EXPECT_EQ(WriteBox(*track.GetTrackReference()), Box("tref", Box("sync", U32(4))));
 }
 
 TEST_F(MovieBuilding, StatesEachDurationInItsOwnTimeScale) {

@@ -89,7 +89,8 @@ void AddTracks(CMP4MovieAtom& movie, const std::vector<ElementaryStream>& stream
     const StreamDescription& description = streams[id - 1].description;
     SPL_AC3::AC3StreamDescriptor ac3;
     const bool is_ac3 = description.codec == "ac-3"_4cc || description.codec == "ec-3"_4cc;
-    if (is_ac3) ac3.Detect(description.configuration, /*adjacent=*/true);
+    // It takes a second frame to confirm the first.
+    if (is_ac3) ac3.Detect(Join(description.configuration, description.configuration), true);
     Check(movie.AddTrackFromRecord(id, description, {.ac3_frame = is_ac3 ? &ac3 : nullptr}));
   }
 }
