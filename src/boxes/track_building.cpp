@@ -14,12 +14,13 @@ FourCC GetHeaderKind(FourCC handler_type) {
   return handler_type == "odsm"_4cc || handler_type == "sdsm"_4cc ? "nmhd"_4cc : handler_type;
 }
 
-uint32_t ChooseMediaTimeScale(const SampleEntryRecord& entry) {
+uint32_t ChooseMediaTimeScale(FourCC format, const SampleEntryRecord& entry) {
   // The rate of a timecode entry is in frames, and need not be a whole number.
-  const uint32_t scale =
-      entry.format == "tmcd"_4cc ? entry.time_scale : Saturate<uint32_t>(entry.rate);
-  if (scale != 0 && !CMP4BaseAtom::GetSettings().CountsMediaTimeIn100ns()) return scale;
-  return SPL::k100nsPerSecond;
+  const uint32_t scale = format == "tmcd"_4cc ? entry.time_scale : Saturate<uint32_t>(entry.rate);
+  // A PCM sample lasts one tick, which it could not in any scale but its own.
+  const bool keeps_scale =
+      IsLinearPcmFormat(format) || !CMP4BaseAtom::GetSettings().CountsMediaTimeIn100ns();
+  return scale != 0 && keeps_scale ? scale : SPL::k100nsPerSecond;
 }
 
 double GetPixelAspect(const StreamDescription& stream, const SampleEntryRecord& entry) {
@@ -82,7 +83,7 @@ Status CMP4TrackAtom::Describe(const StreamDescription& stream, const SampleEntr
 
   RETURN_IF_FAILED(description->AddEntry(stream, extra));
   const SampleEntryRecord& entry = *description->GetEntry(1);
-  SetMediaTimeScale(ChooseMediaTimeScale(entry));
+  SetMediaTimeScale(ChooseMediaTimeScale(description->GetEntryType(), entry));
   const PictureSize size = GetDisplaySize(stream, entry);
   header_->SetSizeInPixels(size.width, size.height);
   return Status::kOk;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "boxes/movie.h"
 #include "support/box_testing.h"
 #include "support/media.h"
 #include "support/muxer.h"
@@ -42,13 +41,20 @@ Codec H264() {
 
 Codec Aac() { return {"aac.aac", "aac "_4cc, TestAudio(44100) + "-ac 2", "aac,44100,2"}; }
 
+Codec Mpeg2() {
+  return {"mpeg2.m2v", "mpg2"_4cc, TestVideo("176x144", "30000/1001") + "-bf 2",
+          "mpeg2video,176,144", kNtscRate};
+}
+
+Codec Pcm() { return {"twos.au", "twos"_4cc, TestAudio(22050), "pcm_s16be,22050,1"}; }
+
 std::vector<Codec> OtherCodecs() {
   const std::string ntsc = TestVideo("176x144", "30000/1001");
   const Bytes amr = Join(Text("test"), Hex("00 ffff 00 01"));
   return {
       {"hevc.hevc", "hevc"_4cc, ntsc + "-x265-params log-level=none", "hevc,176,144", kNtscRate},
       {"mpeg4.m4v", "mp4 "_4cc, TestVideo() + "-c:v mpeg4 -bf 2 -f m4v", "mpeg4,160,96", 25},
-      {"mpeg2.m2v", "mpg2"_4cc, ntsc + "-bf 2", "mpeg2video,176,144", kNtscRate},
+      Mpeg2(),
       {"h263.h263", "h263"_4cc, ntsc, "h263,176,144", kNtscRate,
        Join(Text("test"), U8(20), Zeros(6))},
       {"jpeg2000.j2k", "jp2c"_4cc, TestVideo() + "-c:v jpeg2000 -format j2k -f image2pipe",
@@ -61,7 +67,7 @@ std::vector<Codec> OtherCodecs() {
        "amr_wb,16000,1", 0, amr, "sawb"_4cc},
       {"dts.dts", "dtsc"_4cc, TestAudio() + "-ac 2 -strict experimental", "dts,48000,2"},
       {"sowt.wav", "sowt"_4cc, TestAudio() + "-ac 2", "pcm_s16le,48000,2"},
-      {"twos.au", "twos"_4cc, TestAudio(22050), "pcm_s16be,22050,1"},
+      Pcm(),
       {"sowt_96k.wav", "sowt"_4cc, TestAudio(96000) + "-ac 2", "pcm_s16le,96000,2"},
   };
 }
@@ -105,33 +111,36 @@ INSTANTIATE_TEST_SUITE_P(, WrittenCodec, testing::ValuesIn(OtherCodecs()), [](co
   return test.param.name.substr(0, test.param.name.find('.'));
 });
 
-void ExpectVideoAndAudioPlay(const Bytes& file, const std::vector<ElementaryStream>& streams) {
-  const std::string path = SaveFile("written.mp4", file);
-  ExpectPlays(path, H264(), streams[0]);
-  ExpectPlays(path, Aac(), streams[1]);
-}
-
-TEST(WrittenFile, PlaysH264AndAacInEveryProfile) {
-  const std::vector streams = {H264().Load(), Aac().Load()};
-  ASSERT_TRUE(std::ranges::any_of(streams[0].samples, &ElementaryStream::Sample::delay));
-  const std::pair<const char*, MP4AtomSettings> profiles[] = {
+TEST(WrittenFile, PlaysVideoAndAudioInEveryProfile) {
+  const struct {
+    const char* name;
+    MP4AtomSettings settings;
+    Codec video = H264(), audio = Aac();
+  } profiles[] = {
       {"plain", {}},
       {"compact", {.compact_profile = true, .mark_avc_entries = true}},
       {"QuickTime", {.quicktime_profile = true, .quicktime_extended = true}},
-      {"wide times", {.dependency_profile = true, .wide_times = true}},
       {"DECE", {.wide_times = true, .profile_number = 11}},
+      {"wide times", {.dependency_profile = true, .wide_times = true}, H264(), Pcm()},
+      {"recorder", {.recorder_profile = true}, Mpeg2(), Pcm()},
   };
-  for (const auto& [name, settings] : profiles) {
+  for (const auto& [name, settings, video, audio] : profiles) {
     SCOPED_TRACE(name);
     const ScopedSettings scope(settings);
-    ExpectVideoAndAudioPlay(WritePlainFile(streams), streams);
+    const std::vector streams = {video.Load(), audio.Load()};
+    ASSERT_TRUE(std::ranges::any_of(streams[0].samples, &ElementaryStream::Sample::delay));
+    const std::string path = SaveFile("written.mp4", WritePlainFile(streams));
+    ExpectPlays(path, video, streams[0]);
+    ExpectPlays(path, audio, streams[1]);
   }
 }
 
 TEST(WrittenFile, PlaysInFragments) {
   const std::vector streams = {H264().Load(), Aac().Load()};
   const Bytes file = WriteFragmentedFile(streams, 0.4);
-  ExpectVideoAndAudioPlay(file, streams);
+  const std::string path = SaveFile("written.mp4", file);
+  ExpectPlays(path, H264(), streams[0]);
+  ExpectPlays(path, Aac(), streams[1]);
 
   const uint32_t index_size = LoadBigEndian<uint32_t>(&file[file.size() - 4]);
   EXPECT_EQ(First(ByteView(file).last(index_size), 8), Join(U32(index_size), Text("mfra")));
