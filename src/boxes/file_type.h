@@ -7,7 +7,8 @@
 // "ftyp" (ISO/IEC 14496-12, 4.3): the brands of a file.
 class CMP4FileTypeAtom : public CMP4FieldAtom {
  public:
-  explicit CMP4FileTypeAtom(FourCC type = "ftyp"_4cc) : CMP4FieldAtom(type) {}
+  CMP4FileTypeAtom() : CMP4FileTypeAtom("ftyp"_4cc) {}
+  explicit CMP4FileTypeAtom(FourCC type) : CMP4FieldAtom(type) {}
 
   FourCC GetMajorBrand() const { return major_brand_; }
   void SetMajorBrand(FourCC brand) { major_brand_ = brand; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/application.h"
 #include "support/box_testing.h"
 #include "support/media.h"
 #include "support/muxer.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr double kNtscRate = 30000.0 / 1001;
+constexpr double kTicksPerMicrosecond = 27;
 
 struct Codec {
   std::string name;  // Of the raw file; its extension tells ffmpeg the format.
@@ -100,11 +102,43 @@ void ExpectPlays(const std::string& path, const Codec& codec, const ElementarySt
   if (codec.frame_rate != 0) ExpectPictureTimes(path, stream);
 }
 
+void ExpectDelivered(const Sink& sink, const ElementaryStream& stream) {
+  Bytes written;
+  for (const auto& sample : stream.samples) written = Join(written, sample.data);
+  EXPECT_TRUE(sink.GetJoinedData() == written);
+  ASSERT_EQ(sink.samples.size(), stream.samples.size());
+
+  const double sample_ticks = stream.sample_seconds * 1e6 * kTicksPerMicrosecond;
+  const int64_t first_start = sink.samples.front().start_ticks;
+  for (size_t i = 0; i < stream.samples.size(); ++i) {
+    const auto& [data, type, delay] = stream.samples[i];
+    const double place = static_cast<double>(i) + delay - stream.samples.front().delay;
+    EXPECT_EQ(sink.samples[i].data.size(), data.size()) << "sample " << i;
+    EXPECT_NEAR(sink.samples[i].start_ticks - first_start, place * sample_ticks,
+                kTicksPerMicrosecond * 2)
+        << "sample " << i;
+    const bool is_key_frame = stream.pcm_frame_size == 0 && type <= PictureType::kIntra;
+    EXPECT_EQ(sink.samples[i].is_key_frame, is_key_frame) << "sample " << i;
+  }
+}
+
+void ExpectReadsBack(const std::string& path, const std::vector<ElementaryStream>& streams) {
+  PullClient client(path);
+  client.DeliverAll();
+  ASSERT_EQ(client.sinks.size(), streams.size());
+  for (size_t i = 0; i < streams.size(); ++i) {
+    SCOPED_TRACE(FourCCToText(streams[i].description.codec));
+    ExpectDelivered(client.sinks[i], streams[i]);
+  }
+}
+
 class WrittenCodec : public testing::TestWithParam<Codec> {};
 
-TEST_P(WrittenCodec, PlaysLikeItsSource) {
+TEST_P(WrittenCodec, PlaysLikeItsSourceAndIsReadBack) {
   const ElementaryStream stream = GetParam().Load();
-  ExpectPlays(SaveFile("written.mp4", WritePlainFile({stream})), GetParam(), stream);
+  const std::string path = SaveFile("written.mp4", WritePlainFile({stream}));
+  ExpectPlays(path, GetParam(), stream);
+  ExpectReadsBack(path, {stream});
 }
 
 INSTANTIATE_TEST_SUITE_P(, WrittenCodec, testing::ValuesIn(OtherCodecs()), [](const auto& test) {
@@ -132,6 +166,7 @@ TEST(WrittenFile, PlaysVideoAndAudioInEveryProfile) {
     const std::string path = SaveFile("written.mp4", WritePlainFile(streams));
     ExpectPlays(path, video, streams[0]);
     ExpectPlays(path, audio, streams[1]);
+    ExpectReadsBack(path, streams);
   }
 }
 
@@ -141,6 +176,7 @@ TEST(WrittenFile, PlaysInFragments) {
   const std::string path = SaveFile("written.mp4", file);
   ExpectPlays(path, H264(), streams[0]);
   ExpectPlays(path, Aac(), streams[1]);
+  ExpectReadsBack(path, streams);
 
   const uint32_t index_size = LoadBigEndian<uint32_t>(&file[file.size() - 4]);
   EXPECT_EQ(First(ByteView(file).last(index_size), 8), Join(U32(index_size), Text("mfra")));
@@ -169,7 +205,9 @@ TEST(WrittenFile, CarriesATimecode) {
                                                      .timecode_frame_count = 30},
                                      .samples = {{U32(kFramesInAnHour + 5)}},
                                      .sample_seconds = 1.001};
-  const std::string path = SaveFile("written.mp4", WritePlainFile({H264().Load(), timecode}));
+  const std::vector streams = {H264().Load(), timecode};
+  const std::string path = SaveFile("written.mp4", WritePlainFile(streams));
+  ExpectReadsBack(path, streams);
   EXPECT_EQ(ProbeStream(path, "d:0", "codec_tag_string,duration:stream_tags=timecode"),
             "tmcd,1.001000,01:00:00;05");
 }

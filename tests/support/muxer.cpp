@@ -144,6 +144,7 @@ void FillTrackFragment(CTrackFragmentAtom& fragment, uint32_t id, const Run& run
   fragment.GetTrackFragmentHeader()->SetTrackId(id);
   fragment.GetTrackFragmentHeader()->SetFlag(CTrackFragmentHeaderAtom::kDefaultBaseIsMoof);
   fragment.GetDecodeTime()->SetBaseMediaDecodeTime(run.first_index * sample_ticks);
+  fragment.GetTrackRun(0)->SetFlag(CTrackFragmentRunAtom::kSampleFlagsPresent);
   for (const Sample* sample : run.samples) {
     fragment.GetTrackRun(0)->AddEntry(
         {sample_ticks, static_cast<uint32_t>(sample->data.size()),
