@@ -38,9 +38,10 @@ Status CMP4MovieParser::Parse(IMP4DataReader& reader, demux_mp4::CStreamInfoColl
                               MovieFileInfo& info) {
   CMP4BaseStream stream;
   RETURN_IF_FAILED(stream.OpenReader(&reader));
+  entry_allowance_ = GetSampleAllowance(reader.GetSize());
   RETURN_IF_FAILED(ReadTopLevelBoxes(stream));
-  if (!movie_) return Status::kMalformed;
-  RETURN_IF_FAILED(BuildSampleIndex(reader.GetSize()));
+  if (!movie_ || entry_count_ == 0) return Status::kMalformed;
+  for (TrackIndex& track : index_) track.Finish();
   info = GetFileInfo();
   for (size_t i = 0; i < tracks_.size(); ++i) {
     RETURN_IF_FAILED(BuildStream(*tracks_[i], index_[i], stream, streams));
@@ -53,8 +54,6 @@ Status CMP4MovieParser::ReadTopLevelBoxes(CMP4BaseStream& stream) {
   while (status == Status::kOk && !(stops_early_ && movie_ && media_start_)) {
     status = ReadTopLevelBox(stream);
   }
-  // Its media data has not been written yet.
-  if (ends_in_fragment_) fragments_.pop_back();
   return status;
 }
 
@@ -99,22 +98,20 @@ Status CMP4MovieParser::CreateMovieBox(const CMP4BaseAtom& header, CMP4BaseStrea
   CMP4BaseAtom::SetSettings(settings_);
   std::unique_ptr<CMP4MovieAtom> box;
   const Status status = ReadWhole(header, stream, box);
-  if (box && !movie_) {
-    movie_ = std::move(box);
-    ends_in_fragment_ = false;
-  }
-  return status;
+  if (!box || movie_) return status;
+  movie_ = std::move(box);
+  RETURN_IF_FAILED(IndexTracks());
+  return IndexFragments(std::nullopt);
 }
 
 Status CMP4MovieParser::CreateFragmentBox(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
   CMP4BaseAtom::SetSettings(settings_);
   std::unique_ptr<CMovieFragmentAtom> box;
   const Status status = ReadWhole(header, stream, box);
-  if (box) {
-    fragments_.push_back({std::move(box)});
-    ends_in_fragment_ = true;
-  }
-  return status;
+  if (!box) return status;
+  RETURN_IF_FAILED(IndexFragments(std::nullopt));
+  last_fragment_ = std::move(box);
+  return Status::kOk;
 }
 
 Status CMP4MovieParser::CreateMediaDataBox(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
@@ -123,66 +120,49 @@ Status CMP4MovieParser::CreateMediaDataBox(const CMP4BaseAtom& header, CMP4BaseS
   const uint64_t start = box.GetDataPosition();
   if (!media_start_) media_start_ = start;
   media_end_ = std::max(media_end_, SaturatingAdd(start, box.GetDataSize()));
-  if (std::exchange(ends_in_fragment_, false)) fragments_.back().data_start = start;
+  RETURN_IF_FAILED(IndexFragments(start));
   return status;
 }
 
-Status CMP4MovieParser::BuildSampleIndex(uint64_t file_size) {
-  for (const CMP4TrackAtom* track : GetIndexableTracks(*movie_)) {
-    tracks_.push_back(track);
-    index_.emplace_back(track->GetTrackId(), GetTimeScale(*track), allocator_);
-  }
-  std::vector<uint64_t> counts(tracks_.size());
-  const uint64_t total = CountIndexEntries(counts);
-  if (total == 0 || total > GetSampleAllowance(file_size)) return Status::kMalformed;
-  for (size_t i = 0; i < index_.size(); ++i) index_[i].Reserve(counts[i]);
-
-  RETURN_IF_FAILED(IndexTracks());
-  for (const Fragment& fragment : std::exchange(fragments_, {})) {
-    RETURN_IF_FAILED(IndexFragment(fragment));
-  }
-  for (TrackIndex& track : index_) track.Finish();
-  return Status::kOk;
-}
-
-std::optional<size_t> CMP4MovieParser::FindTrack(uint32_t track_id) const {
-  const auto found = std::ranges::find(index_, track_id, &TrackIndex::GetTrackId);
-  return found == index_.end() ? std::nullopt : std::optional<size_t>(found - index_.begin());
-}
-
-// Fills `counts` for each track, and returns the total, with the fragments of all other tracks.
-uint64_t CMP4MovieParser::CountIndexEntries(std::vector<uint64_t>& counts) const {
-  uint64_t total = 0;
-  for (size_t i = 0; i < tracks_.size(); ++i) total += counts[i] = CountTableEntries(*tracks_[i]);
-  for (const Fragment& fragment : fragments_) {
-    for (const CTrackFragmentAtom* part : fragment.box->GetTrackFragments()) {
-      const CTrackFragmentHeaderAtom* header = part->GetTrackFragmentHeader();
-      const std::optional<size_t> track = header ? FindTrack(header->GetTrackId()) : std::nullopt;
-      const uint64_t count = part->GetSampleCount();
-      if (track) counts[*track] += count;
-      total = SaturatingAdd(total, count);
-    }
-  }
-  return total;
+// Holds the samples that a box claims against the file, before memory is spent on them.
+Status CMP4MovieParser::CountIndexEntries(uint64_t count) {
+  entry_count_ = SaturatingAdd(entry_count_, count);
+  return entry_count_ <= entry_allowance_ ? Status::kOk : Status::kMalformed;
 }
 
 // A track whose tables fail keeps the samples before the failure; only the last one fails the file.
 Status CMP4MovieParser::IndexTracks() {
+  tracks_ = GetIndexableTracks(*movie_);
+  for (const CMP4TrackAtom* track : tracks_) {
+    RETURN_IF_FAILED(CountIndexEntries(CountTableEntries(*track)));
+  }
   Status status = Status::kOk;
-  for (size_t i = 0; i < tracks_.size(); ++i) {
-    status = IndexTables(*tracks_[i], Timing::kPresentation, index_[i]);
+  for (const CMP4TrackAtom* track : tracks_) {
+    index_.emplace_back(track->GetTrackId(), GetTimeScale(*track), allocator_);
+    status = IndexTables(*track, Timing::kPresentation, index_.back());
   }
   return status;
 }
 
+// Each fragment is indexed as soon as it can be and then let go, so that the next takes its memory.
+Status CMP4MovieParser::IndexFragments(std::optional<uint64_t> data_start) {
+  if (last_fragment_) waiting_fragments_.push_back({std::move(last_fragment_), data_start});
+  if (!movie_) return Status::kOk;
+  for (const Fragment& fragment : waiting_fragments_) RETURN_IF_FAILED(IndexFragment(fragment));
+  waiting_fragments_.clear();
+  return Status::kOk;
+}
+
 Status CMP4MovieParser::IndexFragment(const Fragment& fragment) {
+  RETURN_IF_FAILED(CountIndexEntries(fragment.box->GetTrackFragmentSampleCount()));
   FragmentIndexer indexer(*fragment.box, fragment.data_start);
   for (const CTrackFragmentAtom* part : fragment.box->GetTrackFragments()) {
     const CTrackFragmentHeaderAtom* header = part->GetTrackFragmentHeader();
     if (!header) return Status::kMissing;
     FragmentIndexer::Target target;
-    if (const std::optional<size_t> track = FindTrack(header->GetTrackId())) {
-      target = {&index_[*track], tracks_[*track]->GetHandlerType() == "vide"_4cc};
+    const auto track = std::ranges::find(index_, header->GetTrackId(), &TrackIndex::GetTrackId);
+    if (track != index_.end()) {
+      target = {&*track, tracks_[track - index_.begin()]->GetHandlerType() == "vide"_4cc};
     }
     const FragmentSampleDefaults defaults = GetFragmentDefaults(*header).Or(
         GetTrackExtendsDefaults(movie_->GetMovieExtends(), header->GetTrackId()));

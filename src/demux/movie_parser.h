@@ -38,10 +38,9 @@ class CMP4MovieParser {
   Status CreateFragmentBox(const CMP4BaseAtom& header, CMP4BaseStream& stream);
   Status CreateMediaDataBox(const CMP4BaseAtom& header, CMP4BaseStream& stream);
 
-  Status BuildSampleIndex(uint64_t file_size);
-  std::optional<size_t> FindTrack(uint32_t track_id) const;
-  uint64_t CountIndexEntries(std::vector<uint64_t>& counts) const;
+  Status CountIndexEntries(uint64_t count);
   Status IndexTracks();
+  Status IndexFragments(std::optional<uint64_t> data_start);
   Status IndexFragment(const Fragment& fragment);
   MovieFileInfo GetFileInfo() const;
   uint32_t EstimateLargestSample() const;
@@ -52,12 +51,16 @@ class CMP4MovieParser {
 
   std::unique_ptr<CMP4MovieAtom> movie_;
   std::unique_ptr<CProgressiveDownloadInfAtom> download_info_;
-  std::vector<Fragment> fragments_;  // Until they are indexed.
-  bool ends_in_fragment_ = false;    // Among the boxes that are kept.
+  // A fragment waits for the movie box, and for the next box, which may hold its data. One that
+  // ends the file is never indexed: its data has not been written yet.
+  std::unique_ptr<CMovieFragmentAtom> last_fragment_;
+  std::vector<Fragment> waiting_fragments_;
   std::optional<uint64_t> media_start_;
   uint64_t media_end_ = 0;
 
   // Side by side: the tracks that can be indexed, and their indexes.
   std::vector<const CMP4TrackAtom*> tracks_;
   std::vector<TrackIndex> index_;
+  uint64_t entry_count_ = 0;  // With the fragment samples of all other tracks.
+  uint64_t entry_allowance_ = 0;
 };

@@ -44,14 +44,22 @@ void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
 
 }  // namespace
 
+bool AnalysisContext::HasSample(uint32_t position) const {
+  return position < track.GetCount() && track.GetEntryAt(position).size != 0 &&
+         track.GetEntryAt(position).GetEnd() <= file.GetPosition() + file.GetBytesLeft();
+}
+
+Status AnalysisContext::SeekToSample(uint32_t position) const {
+  if (position >= track.GetCount() || track.GetEntryAt(position).size == 0) return Status::kOk;
+  return file.Seek(track.GetEntryAt(position).offset);
+}
+
 Status AnalysisContext::ReadSample(uint32_t position, AppBytes& bytes, uint32_t limit) const {
   bytes.clear();
-  if (position >= track.GetCount()) return Status::kOk;
-  const SampleIndexEntry& sample = track.GetEntryAt(position);
-  if (sample.size == 0) return Status::kOk;
-  RETURN_IF_FAILED(file.Seek(sample.offset));
-  if (sample.size > file.GetBytesLeft()) return Status::kEndOfData;
-  if (!TryResize(bytes, std::min(sample.size, limit))) return Status::kOk;
+  RETURN_IF_FAILED(SeekToSample(position));
+  if (!HasSample(position) || !TryResize(bytes, std::min(track.GetEntryAt(position).size, limit))) {
+    return Status::kOk;
+  }
   const Status status = file.Read(bytes.data(), bytes.size());
   if (status != Status::kOk) bytes.clear();
   return status;

@@ -10,8 +10,12 @@
 // Completes the description of a stream from its first samples. Samples that make no sense leave it
 // as it is; the only failure is a first sample that cannot be sought or read.
 struct AnalysisContext {
-  // Reads up to `limit` bytes of the sample at `position` in file order. `bytes` is left empty if
-  // there is no such sample, if the file ends inside it, or if there is no memory for it.
+  // Samples are named by their position in file order. One that is empty, or that the file ends
+  // inside, does not count.
+  bool HasSample(uint32_t position) const;
+  // Fails for a sample that begins beyond the end of the file.
+  Status SeekToSample(uint32_t position) const;
+  // Reads up to `limit` bytes. `bytes` is left empty without the sample, or without memory for it.
   Status ReadSample(uint32_t position, AppBytes& bytes,
                     uint32_t limit = std::numeric_limits<uint32_t>::max()) const;
   AppBytes MakeBuffer() const { return AppBytes(track.GetAllocator()); }

@@ -13,11 +13,6 @@ TrackIndex::TrackIndex(uint32_t track_id, uint32_t time_scale,
       file_order_(allocator),
       descriptions_(allocator) {}
 
-void TrackIndex::Reserve(uint64_t count) {
-  if (count > entries_.max_size()) throw std::bad_alloc();
-  entries_.reserve(static_cast<size_t>(count));
-}
-
 void TrackIndex::AddDescriptionRun(uint32_t index) {
   descriptions_.push_back({GetCount(), index});
   description_index_ = index;

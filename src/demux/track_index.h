@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "demux/app_memory.h"
+#include "demux/block_array.h"
 
 // One sample, or one chunk of uncompressed audio. Opening a long file costs what its index takes in
 // memory, so whatever can be derived is left to TrackIndex and TrackSearch.
@@ -36,7 +37,6 @@ class TrackIndex {
   // `time_scale` is not 0.
   TrackIndex(uint32_t track_id, uint32_t time_scale, const AppAllocator<uint8_t>& allocator);
 
-  void Reserve(uint64_t count);
   // The next sample is decoded at this time, instead of when the last one ends.
   void SetDecodeTime(uint64_t units) { decode_time_ = units; }
   // The samples from here on have this sample description.
@@ -53,7 +53,7 @@ class TrackIndex {
   void Clear();
 
   uint32_t GetTrackId() const { return track_id_; }
-  uint32_t GetCount() const { return static_cast<uint32_t>(entries_.size()); }
+  uint32_t GetCount() const { return entries_.size(); }
   const Tables& GetTables() const { return tables_; }
   AppAllocator<uint8_t> GetAllocator() const { return entries_.get_allocator(); }
 
@@ -102,7 +102,7 @@ class TrackIndex {
 
   uint32_t track_id_;
   uint32_t time_scale_;
-  AppVector<SampleIndexEntry> entries_;
+  BlockArray<SampleIndexEntry> entries_;
   AppVector<uint32_t> file_order_;  // Only for a track that is not stored in decoding order.
   AppVector<DescriptionRun> descriptions_;
   Tables tables_;

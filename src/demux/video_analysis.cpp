@@ -106,11 +106,20 @@ void AnalyzeAvcParameterSets(StreamInfoRecord& record, const ParameterSets& sets
   record.is_interlaced = !sps.frame_mbs_only_flag;
 }
 
-void AnalyzeAvc(StreamInfoRecord& record, std::span<uint8_t> first) {
+// Only a stream that may be coded in fields has its first sample read.
+Status AnalyzeAvc(const AnalysisContext& context) {
+  if (!context.HasSample(0) || !context.HasSample(1)) return Status::kOk;
+  StreamInfoRecord& record = context.record;
   const ParameterSets sets(record.decoder_specific_info.Get(1));
   AnalyzeAvcParameterSets(record, sets);
+  if (!sets.AllowFields()) return Status::kOk;
+
+  AppBytes first = context.MakeBuffer();
+  RETURN_IF_FAILED(context.ReadSample(0, first));
   StartCodeConverter converter(record.nal_length_size);
-  record.has_field_pairs = DetectSingleFieldSamples(converter.ConvertNalUnitsToAnnexB(first), sets);
+  record.has_field_pairs =
+      !first.empty() && DetectSingleFieldSamples(converter.ConvertNalUnitsToAnnexB(first), sets);
+  return Status::kOk;
 }
 
 // From the first SPS of `sample` to the end of the first PPS behind it, if another unit follows.
@@ -124,10 +133,10 @@ ByteView FindParameterSets(ByteView sample) {
   return {sps->data(), std::next(pps)->data()};
 }
 
-void AnalyzeAvcWithStartCodes(const AnalysisContext& context, ByteView first, bool has_second) {
+void AnalyzeAvcWithStartCodes(const AnalysisContext& context, ByteView first) {
   StreamInfoRecord& record = context.record;
   if (const ByteView sets = FindParameterSets(first); !sets.empty()) context.SetConfiguration(sets);
-  if (!has_second) return;
+  if (!context.HasSample(1)) return;
   AnalyzeAvcParameterSets(record, ParameterSets(record.decoder_specific_info.Get(1)));
   record.has_field_pairs = DetectSingleFieldSamples(first, ParameterSets(first));
 }
@@ -159,7 +168,14 @@ bool FindVideoObjectPlane(ByteView data, const MPEG4HdrVidObjLayer& layer,
       data, [&](ByteView unit) { return plane.ParseWithLayer(unit, layer); });
 }
 
-void AnalyzeMpeg4(const AnalysisContext& context, ByteView first, ByteView second) {
+// Empty if it cannot be read.
+AppBytes ReadSecondSample(const AnalysisContext& context) {
+  AppBytes second = context.MakeBuffer();
+  static_cast<void>(context.ReadSample(1, second));
+  return second;
+}
+
+void AnalyzeMpeg4(const AnalysisContext& context, ByteView first) {
   AnalyzeMpeg4Headers(context, first);
   MPEG4HdrVidObjLayer layer;
   MPEG4HdrVidObjPlane one;
@@ -167,7 +183,8 @@ void AnalyzeMpeg4(const AnalysisContext& context, ByteView first, ByteView secon
   context.record.has_field_pairs =
       FindVideoObjectLayer(context.record.decoder_specific_info.Get(1), layer) &&
       layer.interlaced && FindVideoObjectPlane(first, layer, one) &&
-      FindVideoObjectPlane(second, layer, other) && one.top_field_first != other.top_field_first;
+      FindVideoObjectPlane(ReadSecondSample(context), layer, other) &&
+      one.top_field_first != other.top_field_first;
 }
 
 // Whether `sample` holds a sequence header.
@@ -195,7 +212,8 @@ SPL_VES::PictureStructure FindPictureStructure(ByteView sample) {
   return found ? extension.picture_structure : SPL_VES::PictureStructure::kFrame;
 }
 
-void AnalyzeMpegVideo(const AnalysisContext& context, ByteView first, ByteView second) {
+void AnalyzeMpegVideo(const AnalysisContext& context, ByteView first) {
+  const AppBytes second = ReadSecondSample(context);
   bool found = AnalyzeMpegVideoSample(context, first) || AnalyzeMpegVideoSample(context, second);
   AppBytes later = context.MakeBuffer();
   for (uint32_t position = 2; !found && position < kSamplesSearchedForSequenceHeader; ++position) {
@@ -219,44 +237,41 @@ void AnalyzeH263(const AnalysisContext& context, ByteView first) {
   }
 }
 
-void AnalyzeDv(StreamInfoRecord& record, ByteView first) {
+void AnalyzeDv(const AnalysisContext& context, ByteView first) {
+  if (!context.HasSample(1)) return;
   SPL_DV::DVInfo info;
   info.Parse(first);
-  record.is_interlaced = info.scan_mode != SPL_DV::ScanMode::kProgressive;
+  context.record.is_interlaced = info.scan_mode != SPL_DV::ScanMode::kProgressive;
+}
+
+template <class Analyze>
+Status WithFirstSample(const AnalysisContext& context, Analyze analyze) {
+  AppBytes first = context.MakeBuffer();
+  RETURN_IF_FAILED(context.ReadSample(0, first));
+  if (!first.empty()) analyze(context, first);
+  return Status::kOk;
 }
 
 }  // namespace
 
 Status AnalyzeVideoFormat(const AnalysisContext& context) {
-  AppBytes first = context.MakeBuffer();
-  RETURN_IF_FAILED(context.ReadSample(0, first));
-  if (first.empty()) return Status::kOk;
-  AppBytes second = context.MakeBuffer();
-  const bool has_second = context.ReadSample(1, second) == Status::kOk && !second.empty();
-
+  RETURN_IF_FAILED(context.SeekToSample(0));
   switch (context.record.codec) {
     case "avc "_4cc:
-      if (has_second) AnalyzeAvc(context.record, first);
-      break;
+      return AnalyzeAvc(context);
     case "h264"_4cc:
     case "ai5p"_4cc:
-      AnalyzeAvcWithStartCodes(context, first, has_second);
-      break;
+      return WithFirstSample(context, AnalyzeAvcWithStartCodes);
     case "mp4 "_4cc:
-      AnalyzeMpeg4(context, first, second);
-      break;
+      return WithFirstSample(context, AnalyzeMpeg4);
     case "mpg1"_4cc:
     case "mpg2"_4cc:
-      AnalyzeMpegVideo(context, first, second);
-      break;
+      return WithFirstSample(context, AnalyzeMpegVideo);
     case "h263"_4cc:
-      AnalyzeH263(context, first);
-      break;
+      return WithFirstSample(context, AnalyzeH263);
     case "dvc "_4cc:
-      if (has_second) AnalyzeDv(context.record, first);
-      break;
+      return WithFirstSample(context, AnalyzeDv);
     default:
-      break;
+      return Status::kOk;
   }
-  return Status::kOk;
 }

@@ -49,14 +49,12 @@ Status PushMovie::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& tr
 
   const CMovieExtendsAtom* extends = movie.GetMovieExtends();
   if (extends && !extends->FindTrackExtends(track_id)) return Status::kMissing;
-  const uint32_t count = CountTableEntries(track);
-  if (!Admit(count, bytes_arrived)) return Status::kMalformed;
+  if (!Admit(CountTableEntries(track), bytes_arrived)) return Status::kMalformed;
 
   PushTrackState state = {.index = TrackIndex(track_id, GetTimeScale(track), {}),
                           .is_video = handler == "vide"_4cc,
                           .defaults = GetTrackExtendsDefaults(extends, track_id)};
   state.defaults.description_index = 1;  // Only the first description is ever used here.
-  state.index.Reserve(count);
   // Tables that fail cost the track its later samples, and nothing else.
   static_cast<void>(IndexTables(track, Timing::kDecoding, state.index));
 
