@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "spl/bytes.h"
 
 namespace SPL {
@@ -28,6 +30,13 @@ class BaseStreamDetector {
   void SetConfig(ByteView config) { config_ = Bytes(config.begin(), config.end()); }
 
  protected:
+  // Where a search that has found nothing goes on: a header that the end of `data` cuts off begins
+  // within its last bytes.
+  static size_t GetResumeOffset(ByteView data) {
+    constexpr size_t kTailSize = 100;
+    return data.size() - std::min(data.size(), kTailSize);
+  }
+
   void SetDetected() { detected_ = true; }
 
  private:

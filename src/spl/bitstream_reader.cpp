@@ -25,7 +25,7 @@ void BitstreamReader::Init(ByteView data) {
 
 uint32_t BitstreamReader::PeekBits(uint32_t count) {
   if (count == 0) return 0;
-  if (count > static_cast<uint32_t>(bits_left_)) {
+  if (overrun_ || count > static_cast<uint32_t>(bits_left_)) {
     overrun_ = true;
     return 1;
   }

@@ -6,8 +6,11 @@
 
 namespace SPL {
 
+// The root of the byte buffers.
+class BaseBuffer {};
+
 // A linear buffer that is filled at its write pointer and emptied at its read pointer.
-class BufferSequential {
+class BufferSequential : public BaseBuffer {
  public:
   explicit BufferSequential(uint32_t capacity = 0) : storage_(capacity) {}
 

@@ -26,6 +26,13 @@ TEST(BitstreamReader, ReadsAcrossWordsAndOverrunsWithOnes) {
   EXPECT_FALSE(bits.IsOverrun());
 }
 
+TEST(BitstreamReader, StaysOverrunAfterAPeekPastTheData) {
+  const Bytes data = Hex("00");
+  BitstreamReader bits(data);
+  EXPECT_EQ(bits.PeekBits(9), 1u);
+  EXPECT_EQ(bits.ReadUE(), 0u);
+}
+
 TEST(BitstreamReader, ReadsExpGolombCodes) {
   const Bytes codes = Hex("a6 43 80");  // 1 010 011 00100 00111
   BitstreamReader unsigned_bits(codes);

@@ -39,6 +39,7 @@ struct AC3StreamDescriptor::Run {
 
 bool AC3StreamDescriptor::Detect(ByteView data, bool adjacent) {
   Reset();
+  current_frame_offset_ = GetResumeOffset(data);
   AC3Parser scanner;
   scanner.SetData(data);
   Run run;
@@ -46,14 +47,12 @@ bool AC3StreamDescriptor::Detect(ByteView data, bool adjacent) {
   while (scanner.FindNext()) {
     const ByteView rest = scanner.GetCurrent();
     AC3Hdr frame;
-    frame.Parse(rest);
+    if (!frame.Parse(rest) && !run.first.IsValid()) continue;
     current_frame_offset_ = data.size() - rest.size();
+    if (!frame.IsValid()) return false;
     const bool continues = frame.SameFormat(run.first);
-    if (run.first.IsValid()) {
-      if (!frame.IsValid()) return false;
-      if (adjacent && (!continues || current_frame_offset_ != previous_end)) return false;
-    }
-    if (!frame.IsValid()) continue;
+    const bool follows_directly = continues && current_frame_offset_ == previous_end;
+    if (adjacent && run.first.IsValid() && !follows_directly) return false;
 
     if (continues) {
       ExtendRun(run, frame);

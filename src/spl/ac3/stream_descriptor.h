@@ -30,7 +30,8 @@ class AC3StreamDescriptor : public SPL::BaseStreamDetector {
   uint8_t GetChannelCount() const { return channel_count_; }
   uint32_t GetFrameSize() const { return frame_size_; }  // With the dependent substreams.
 
-  // Where in its data the last detection began and ended.
+  // Where in its data the last detection began and ended. If it met no frame, the second is where
+  // a search should go on.
   size_t GetFirstFrameOffset() const { return first_frame_offset_; }
   size_t GetCurrentFrameOffset() const { return current_frame_offset_; }
 

@@ -132,5 +132,15 @@ TEST(Ac3, DetectsAcrossGapsAndChangesOnlyWhenAllowed) {
   }
 }
 
+TEST(Ac3, TellsWhereToGoOnWhenItFindsNoFrame) {
+  AC3StreamDescriptor descriptor;
+  for (const size_t size : {50, 130}) {
+    Bytes data = Hex("00 0b 77 00 00 26 40");  // A reserved frame size.
+    data.resize(size);
+    EXPECT_FALSE(descriptor.Detect(data, false));
+    EXPECT_EQ(descriptor.GetCurrentFrameOffset(), size == 130 ? 30u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace SPL_AC3
