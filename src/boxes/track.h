@@ -8,7 +8,7 @@
 #include "boxes/track_reference.h"
 
 namespace SPL_MPEG4 {
-struct MPEG4DescriptorES;
+class MPEG4DescriptorES;
 }
 
 // "trak" (ISO/IEC 14496-12, 8.3.1). It answers for the boxes below it: where one on the way is

@@ -13,6 +13,7 @@ class BaseHeader {
   virtual bool IsTruncated() const = 0;
 };
 
+// A header that keeps the outcome of its last parse.
 class BaseHeaderSimple : public BaseHeader {
  public:
   void Reset() override { outcome_ = Outcome::kRejected; }

@@ -26,6 +26,7 @@ class BaseParser {
   virtual size_t Skip(size_t count) = 0;
 };
 
+// A scanner that tries each position with the start-code test of its format.
 class BaseParserSimple : public BaseParser {
  public:
   void SetData(ByteView data) override;

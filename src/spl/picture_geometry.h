@@ -52,10 +52,15 @@ struct CropUnit {
   uint32_t y = 1;
 };
 
+// Values of chroma_format_idc.
+inline constexpr uint32_t kChroma420 = 1;
+inline constexpr uint32_t kChroma422 = 2;
+inline constexpr uint32_t kChroma444 = 3;
+
 // SubWidthC and SubHeightC (Table 6-1 of ITU-T H.264 and H.265).
 constexpr CropUnit GetCropUnit(uint32_t chroma_format_idc) {
-  if (chroma_format_idc == 1) return {2, 2};
-  return chroma_format_idc == 2 ? CropUnit{2, 1} : CropUnit{1, 1};
+  if (chroma_format_idc == kChroma420) return {2, 2};
+  return chroma_format_idc == kChroma422 ? CropUnit{2, 1} : CropUnit{1, 1};
 }
 
 // What is left of a picture after cropping. Offsets that would leave nothing of it are ignored.

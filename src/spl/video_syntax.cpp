@@ -2,35 +2,35 @@
 
 namespace SPL {
 
-void PictureUsability::ParsePictureUsability(BitstreamReader& bits) {
-  aspect_ratio_info_present_flag = bits.ReadFlag();
-  if (aspect_ratio_info_present_flag) {
-    aspect_ratio_idc = bits.ReadBits(8);
-    if (aspect_ratio_idc == kExtendedSar) {
-      sar_width = bits.ReadBits(16);
-      sar_height = bits.ReadBits(16);
+void ParsePictureUsability(BitstreamReader& bits, PictureUsability& vui) {
+  vui.aspect_ratio_info_present_flag = bits.ReadFlag();
+  if (vui.aspect_ratio_info_present_flag) {
+    vui.aspect_ratio_idc = bits.ReadBits(8);
+    if (vui.aspect_ratio_idc == PictureUsability::kExtendedSar) {
+      vui.sar_width = bits.ReadBits(16);
+      vui.sar_height = bits.ReadBits(16);
     }
   }
 
-  overscan_info_present_flag = bits.ReadFlag();
-  if (overscan_info_present_flag) overscan_appropriate_flag = bits.ReadFlag();
+  vui.overscan_info_present_flag = bits.ReadFlag();
+  if (vui.overscan_info_present_flag) vui.overscan_appropriate_flag = bits.ReadFlag();
 
-  video_signal_type_present_flag = bits.ReadFlag();
-  if (video_signal_type_present_flag) {
-    video_format = bits.ReadBits(3);
-    video_full_range_flag = bits.ReadFlag();
-    colour_description_present_flag = bits.ReadFlag();
-    if (colour_description_present_flag) {
-      colour_primaries = bits.ReadBits(8);
-      transfer_characteristics = bits.ReadBits(8);
-      matrix_coefficients = bits.ReadBits(8);
+  vui.video_signal_type_present_flag = bits.ReadFlag();
+  if (vui.video_signal_type_present_flag) {
+    vui.video_format = bits.ReadBits(3);
+    vui.video_full_range_flag = bits.ReadFlag();
+    vui.colour_description_present_flag = bits.ReadFlag();
+    if (vui.colour_description_present_flag) {
+      vui.colour_primaries = bits.ReadBits(8);
+      vui.transfer_characteristics = bits.ReadBits(8);
+      vui.matrix_coefficients = bits.ReadBits(8);
     }
   }
 
-  chroma_loc_info_present_flag = bits.ReadFlag();
-  if (chroma_loc_info_present_flag) {
-    chroma_sample_loc_type_top_field = bits.ReadUE();
-    chroma_sample_loc_type_bottom_field = bits.ReadUE();
+  vui.chroma_loc_info_present_flag = bits.ReadFlag();
+  if (vui.chroma_loc_info_present_flag) {
+    vui.chroma_sample_loc_type_top_field = bits.ReadUE();
+    vui.chroma_sample_loc_type_bottom_field = bits.ReadUE();
   }
 }
 

@@ -14,9 +14,6 @@ namespace SPL {
 struct PictureUsability {
   static constexpr uint8_t kExtendedSar = 255;
 
-  // Elements that are absent keep their values.
-  void ParsePictureUsability(BitstreamReader& bits);
-
   // None if the aspect is absent, unknown or reserved. One that is spelled out may hold zeros.
   std::optional<SampleAspect> GetSampleAspect() const;
 
@@ -40,6 +37,9 @@ struct PictureUsability {
   uint32_t chroma_sample_loc_type_top_field = 0;
   uint32_t chroma_sample_loc_type_bottom_field = 0;
 };
+
+// Elements that are absent keep their values.
+void ParsePictureUsability(BitstreamReader& bits, PictureUsability& vui);
 
 inline CropOffsets ReadCropOffsets(BitstreamReader& bits) {
   return {bits.ReadUE(), bits.ReadUE(), bits.ReadUE(), bits.ReadUE()};

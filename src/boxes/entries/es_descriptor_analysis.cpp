@@ -10,7 +10,7 @@
 #include "spl/mpeg4/scanner.h"
 #include "spl/mpeg4/video_object_layer.h"
 #include "spl/mpeg4/visual_object_sequence.h"
-#include "spl/mpeg_audio/frame_header.h"
+#include "spl/mpeg_audio/scanner.h"
 #include "spl/mpeg_video/picture_headers.h"
 #include "spl/mpeg_video/scanner.h"
 #include "spl/mpeg_video/sequence_headers.h"

@@ -7,7 +7,8 @@
 namespace SPL_AAC {
 
 // The header of an ADTS frame (ISO/IEC 13818-7, 6.2).
-struct AACHdr : SPL::BaseHeaderSimple {
+class AACHdr : public SPL::BaseHeaderSimple {
+ public:
   static constexpr size_t kSize = 7;
 
   static bool IsSync(ByteView bytes);

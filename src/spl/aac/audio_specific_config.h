@@ -26,7 +26,8 @@ enum AudioObjectType : uint8_t {
 };
 
 // The part of a configuration that the general audio coders share (ISO/IEC 14496-3, 4.4.1).
-struct AACGASpecificConfig : SPL::BaseHeaderSimple {
+class AACGASpecificConfig : public SPL::BaseHeaderSimple {
+ public:
   bool Parse(ByteView data, uint8_t channel_configuration, uint8_t audio_object_type);
 
   // The enclosing configuration began when the reader had `bits_left_at_start`.
@@ -37,7 +38,8 @@ struct AACGASpecificConfig : SPL::BaseHeaderSimple {
 };
 
 // The decoder configuration of an MPEG-4 audio stream (ISO/IEC 14496-3, 1.6.2.1).
-struct AACAudioSpecificConfig : SPL::BaseHeaderSimple {
+class AACAudioSpecificConfig : public SPL::BaseHeaderSimple {
+ public:
   bool Parse(ByteView data);
   bool ParseBits(SPL::BitstreamReader& bits) { return ParseBits(bits, bits.GetBitsLeft()); }
 

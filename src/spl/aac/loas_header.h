@@ -8,7 +8,8 @@
 namespace SPL_AAC {
 
 // One frame of an AudioSyncStream, up to its last payload (ISO/IEC 14496-3, 1.7.2).
-struct LOASAudioSyncStreamHdr : SPL::BaseHeaderSimple {
+class LOASAudioSyncStreamHdr : public SPL::BaseHeaderSimple {
+ public:
   static bool IsSync(ByteView bytes);
 
   bool Parse(ByteView data);

@@ -9,7 +9,8 @@
 namespace SPL_AAC {
 
 // The lengths of the payloads of one LATM subframe (ISO/IEC 14496-3, 1.7.3.1).
-struct AACPayloadLengthInfo : SPL::BaseHeaderSimple {
+class AACPayloadLengthInfo : public SPL::BaseHeaderSimple {
+ public:
   // One for each stream, or for each chunk if the streams are not framed alike.
   struct Slot {
     uint8_t stream_index = 0;

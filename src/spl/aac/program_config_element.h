@@ -8,7 +8,8 @@
 namespace SPL_AAC {
 
 // The channel layout of a stream without a channel configuration (ISO/IEC 14496-3, 4.4.1.1).
-struct AACProgramConfigElement {
+class AACProgramConfigElement {
+ public:
   struct ChannelElement {
     bool is_cpe = false;
     uint8_t tag_select = 0;
@@ -39,7 +40,9 @@ struct AACProgramConfigElement {
   bool matrix_mixdown_idx_present = false;
   uint8_t matrix_mixdown_idx = 0;
   bool pseudo_surround_enable = false;
-  ChannelGroup front, side, back;
+  ChannelGroup front;
+  ChannelGroup side;
+  ChannelGroup back;
   std::vector<uint8_t> lfe_element_tag_select;
   std::vector<uint8_t> assoc_data_element_tag_select;
   std::vector<CouplingElement> cc_elements;

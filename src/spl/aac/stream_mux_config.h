@@ -20,7 +20,8 @@ enum class FrameLengthType : uint8_t {
 };
 
 // The streams of a LATM multiplex (ISO/IEC 14496-3, 1.7.3.1).
-struct AACLATMStreamMuxConfig : SPL::BaseHeaderSimple {
+class AACLATMStreamMuxConfig : public SPL::BaseHeaderSimple {
+ public:
   struct Stream {
     uint8_t program = 0;
     uint8_t layer = 0;
@@ -41,7 +42,7 @@ struct AACLATMStreamMuxConfig : SPL::BaseHeaderSimple {
   std::vector<Stream> streams;  // By streamID: program by program, layer by layer.
 
  private:
-  // Those that return a result return false for a value that rejects the configuration.
+  // A result of false stands for a value that rejects the header.
   bool ParseStream(SPL::BitstreamReader& bits, uint8_t program, uint8_t layer);
   bool ParseAudioSpecificConfig(SPL::BitstreamReader& bits, AACAudioSpecificConfig& config) const;
   bool ParseFrameLength(SPL::BitstreamReader& bits, Stream& stream) const;

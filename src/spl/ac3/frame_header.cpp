@@ -9,8 +9,6 @@
 namespace SPL_AC3 {
 namespace {
 
-using SPL::BitstreamReader;
-
 constexpr uint16_t kSyncWord = 0x0B77;
 constexpr uint16_t kSwappedSyncWord = 0x770B;
 constexpr size_t kSyncSize = 2;
@@ -35,7 +33,7 @@ bool HasThreeFrontChannels(uint8_t acmod) { return (acmod & 1) != 0 && acmod != 
 bool HasSurroundChannels(uint8_t acmod) { return (acmod & 4) != 0; }
 
 // The frame size code table (ETSI TS 102 366, 4.4.1.4), in bytes; 0 for a reserved code.
-uint16_t Ac3FrameSize(uint8_t fscod, uint8_t frmsizecod) {
+uint16_t GetAc3FrameSize(uint8_t fscod, uint8_t frmsizecod) {
   const uint32_t sample_rate = kSampleRates[fscod];
   if (sample_rate == 0 || frmsizecod >= 2 * kNominalBitRates.size()) return 0;
   const uint32_t words_per_second = kNominalBitRates[frmsizecod / 2] * 1000 / 16;
@@ -45,7 +43,7 @@ uint16_t Ac3FrameSize(uint8_t fscod, uint8_t frmsizecod) {
 }
 
 // Passes over a field that a flag announces, and returns the flag.
-bool SkipOptional(BitstreamReader& bits, uint32_t count) {
+bool SkipOptional(SPL::BitstreamReader& bits, uint32_t count) {
   const bool exists = bits.ReadFlag();
   if (exists) bits.SkipBits(count);
   return exists;
@@ -86,7 +84,7 @@ bool AC3Hdr::ParseBigEndian(ByteView data) {
   if (data.size() <= kBsidOffset) return Truncated();
   bsid = data[kBsidOffset] >> 3;
   if (bsid > kMaxBsid) return Rejected();
-  BitstreamReader bits(data.subspan(kSyncSize));
+  SPL::BitstreamReader bits(data.subspan(kSyncSize));
   if (IsEAC3()) {
     ParseEac3(bits);
   } else {
@@ -96,11 +94,11 @@ bool AC3Hdr::ParseBigEndian(ByteView data) {
   return DeriveFormat() ? Parsed() : Rejected();
 }
 
-void AC3Hdr::ParseAc3(BitstreamReader& bits) {
+void AC3Hdr::ParseAc3(SPL::BitstreamReader& bits) {
   crc1 = bits.ReadBits(16);
   fscod = bits.ReadBits(2);
   frmsizecod = bits.ReadBits(6);
-  frame_size = Ac3FrameSize(fscod, frmsizecod);
+  frame_size = GetAc3FrameSize(fscod, frmsizecod);
   bits.SkipBits(5);  // bsid
   bsmod = bits.ReadBits(3);
   acmod = bits.ReadBits(3);
@@ -113,7 +111,7 @@ void AC3Hdr::ParseAc3(BitstreamReader& bits) {
   if (langcode) langcod = bits.ReadBits(8);
 }
 
-void AC3Hdr::ParseEac3(BitstreamReader& bits) {
+void AC3Hdr::ParseEac3(SPL::BitstreamReader& bits) {
   strmtyp = bits.ReadBits(2);
   substreamid = bits.ReadBits(3);
   frame_size = (bits.ReadBits(11) + 1) * 2;
@@ -137,13 +135,13 @@ void AC3Hdr::ParseEac3(BitstreamReader& bits) {
   if (infomdate) ParseInformationalMetadata(bits);
 }
 
-void AC3Hdr::ParseLoudness(BitstreamReader& bits) {
+void AC3Hdr::ParseLoudness(SPL::BitstreamReader& bits) {
   dialnorm = bits.ReadBits(5);
   compre = bits.ReadFlag();
   if (compre) compr = bits.ReadBits(8);
 }
 
-void AC3Hdr::ParseMixingMetadata(BitstreamReader& bits) {
+void AC3Hdr::ParseMixingMetadata(SPL::BitstreamReader& bits) {
   if (acmod > kStereo) bits.SkipBits(2);               // dmixmod
   if (HasThreeFrontChannels(acmod)) bits.SkipBits(6);  // ltrtcmixlev, lorocmixlev
   if (HasSurroundChannels(acmod)) bits.SkipBits(6);    // ltrtsurmixlev, lorosurmixlev
@@ -151,7 +149,7 @@ void AC3Hdr::ParseMixingMetadata(BitstreamReader& bits) {
   if (strmtyp == 0) ParseProgramMixing(bits);
 }
 
-void AC3Hdr::ParseProgramMixing(BitstreamReader& bits) {
+void AC3Hdr::ParseProgramMixing(SPL::BitstreamReader& bits) {
   pgmscle = SkipOptional(bits, 6);
   if (acmod == kDualMono) SkipOptional(bits, 6);  // pgmscl2
   extpgmscle = SkipOptional(bits, 6);
@@ -169,7 +167,7 @@ void AC3Hdr::ParseProgramMixing(BitstreamReader& bits) {
   }
 }
 
-void AC3Hdr::ParseInformationalMetadata(BitstreamReader& bits) {
+void AC3Hdr::ParseInformationalMetadata(SPL::BitstreamReader& bits) {
   bsmod = bits.ReadBits(3);
   bits.SkipBits(2);  // copyrightb, origbs
   if (acmod != kStereo) return;

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "spl/base_header.h"
-#include "spl/base_parser.h"
 
 namespace SPL_AC3 {
 
@@ -14,7 +13,8 @@ inline constexpr std::array<uint8_t, 8> kChannelCounts = {2, 1, 2, 3, 3, 4, 4, 5
 enum class ByteOrder : uint8_t { kSwapped, kBigEndian };
 
 // The start of an AC-3 or E-AC-3 synchronisation frame (ETSI TS 102 366, 4.3 and E.1.2).
-struct AC3Hdr : SPL::BaseHeaderSimple {
+class AC3Hdr : public SPL::BaseHeaderSimple {
+ public:
   static bool IsSync(ByteView bytes);  // In either byte order.
 
   void Reset() override { *this = {}; }
@@ -76,13 +76,6 @@ struct AC3Hdr : SPL::BaseHeaderSimple {
   void ParseInformationalMetadata(SPL::BitstreamReader& bits);
   bool DeriveFormat();
   uint32_t CountBlocks() const;
-};
-
-// Finds the sync words of AC-3 and E-AC-3 frames.
-class AC3Parser : public SPL::BaseParserSimple {
- public:
-  AC3Parser() : BaseParserSimple(4) {}
-  bool IsStartCode(ByteView bytes) const override { return AC3Hdr::IsSync(bytes); }
 };
 
 }  // namespace SPL_AC3

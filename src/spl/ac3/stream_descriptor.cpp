@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "spl/ac3/scanner.h"
+
 namespace SPL_AC3 {
 namespace {
 
@@ -11,18 +13,24 @@ constexpr size_t kConfigSize = 20;
 constexpr uint32_t kConfirmingAc3Frames = 5;
 
 // Bits of chanmap (ETSI TS 102 366, E.1.3.1.8).
-constexpr uint16_t kL = 0x8000, kC = 0x4000, kR = 0x2000, kLs = 0x1000, kRs = 0x0800;
-constexpr uint16_t kChannelPairs = 0x0674;
+constexpr uint16_t kL = 0x8000;
+constexpr uint16_t kC = 0x4000;
+constexpr uint16_t kR = 0x2000;
+constexpr uint16_t kLs = 0x1000;
+constexpr uint16_t kRs = 0x0800;
+constexpr uint16_t kChannelPairs = 0x0674;  // The bits that stand for two channels.
 
 // The channels of each acmod.
-constexpr std::array<uint16_t, 8> kAcmodChanmaps = {0,
-                                                    kC,
-                                                    kL | kR,
-                                                    kL | kC | kR,
-                                                    kL | kR | kLs,
-                                                    kL | kC | kR | kLs,
-                                                    kL | kR | kLs | kRs,
-                                                    kL | kC | kR | kLs | kRs};
+constexpr std::array<uint16_t, 8> kAcmodChanmaps = {
+    0,
+    kC,
+    kL | kR,
+    kL | kC | kR,
+    kL | kR | kLs,
+    kL | kC | kR | kLs,
+    kL | kR | kLs | kRs,
+    kL | kC | kR | kLs | kRs,
+};
 
 // The bit of chanmap behind each bit of chan_loc.
 constexpr std::array<uint8_t, 9> kChanLocSources = {10, 9, 8, 7, 6, 5, 4, 3, 1};

@@ -23,8 +23,8 @@ constexpr std::array<uint32_t, 32> kBitRates = {
     32000,   56000,   64000,   96000,   112000,  128000,  192000, 224000, 256000,
     320000,  384000,  448000,  512000,  576000,  640000,  768000, 960000, 1024000,
     1152000, 1280000, 1344000, 1408000, 1411200, 1472000, 1536000};
-constexpr std::array<uint8_t, 8> kSampleDepths = {16, 16, 24, 24,
-                                                  0,  24, 24, 0};  // 20 counts as 24.
+// A depth of 20 bits counts as 24.
+constexpr std::array<uint8_t, 8> kSampleDepths = {16, 16, 24, 24, 0, 24, 24, 0};
 
 // By FrameDuration.
 constexpr std::array<uint32_t, 4> kSampleCounts = {512, 1024, 2048, 4096};
@@ -114,7 +114,7 @@ bool DTSCoreParser::Describe(DTSDescription& description) const {
   const FrameHeader& header = *header_;
   if (!header.is_normal || header.is_extended || header.size > kLargestCoreSize) return false;
   const auto* arrangement = std::ranges::find(kArrangements, header.amode, &Arrangement::amode);
-  const auto* duration = std::ranges::find(kSampleCounts, header.sample_count);
+  const auto duration = std::ranges::find(kSampleCounts, header.sample_count);
   if (arrangement == std::end(kArrangements) || duration == kSampleCounts.end()) return false;
 
   const uint32_t sampling_rate = kSamplingRates[header.sfreq];

@@ -16,6 +16,7 @@ class DTSCoreParser {
  public:
   // Takes a whole frame of big-endian 16-bit words, the only form that a sample may have.
   bool PushFrame(ByteView frame);
+
   // Leaves `description` alone if it fails.
   bool Describe(DTSDescription& description) const;
 

@@ -40,20 +40,24 @@ constexpr uint8_t kSignal720 = 0x18;
 // By SMP of the audio source pack.
 constexpr std::array<uint32_t, 3> kAudioSampleRates = {48000, 44100, 32000};
 
-constexpr bool Bit(uint8_t byte, int number) { return (byte >> number & 1) != 0; }
+constexpr bool HasBit(uint8_t byte, int number) { return (byte >> number & 1) != 0; }
 constexpr uint32_t FromBcd(uint8_t digits) { return (digits >> 4) * 10 + (digits & 0x0F); }
 constexpr bool IsSingleRate(uint8_t code) { return code == 0x25 || code == 0x30; }
 constexpr bool IsDoubleRate(uint8_t code) { return code == 0x50 || code == 0x60; }
-constexpr uint8_t SingleRate(bool is_50_hz) { return is_50_hz ? 0x25 : 0x30; }
+constexpr uint8_t GetSingleRate(bool is_50_hz) { return is_50_hz ? 0x25 : 0x30; }
 
 std::optional<Pack> FindPack(ByteView frame, PackPlace place) {
   Pack pack{};
-  if (frame.size() < place.offset + pack.size() || frame[place.offset] != place.type) return {};
+  if (frame.size() < place.offset + pack.size() || frame[place.offset] != place.type) {
+    return std::nullopt;
+  }
   std::ranges::copy(frame.subspan(place.offset, pack.size()), pack.begin());
   return pack;
 }
 
-bool IsHighDefinition(uint8_t signal_type) { return Bit(signal_type, 4) && !Bit(signal_type, 1); }
+bool IsHighDefinition(uint8_t signal_type) {
+  return HasBit(signal_type, 4) && !HasBit(signal_type, 1);
+}
 
 bool IsSmpte314M(ByteView frame) {
   return std::ranges::all_of(frame.subspan(kApplicationIdsOffset, 4),
@@ -67,7 +71,7 @@ bool IsWidescreen(ByteView frame) {
   return display_mode >= 6 && broadcast_system == 1;
 }
 
-uint32_t CountChannels(Format format) {
+uint32_t CountDifChannels(Format format) {
   if (format == Format::kSmpte370M1080) return 4;
   return format == Format::kSmpte370M720 || format == Format::kSmpte314M50 ? 2 : 1;
 }
@@ -77,7 +81,7 @@ bool HasValidChecksum(const Pack& pack) {
 }
 
 DVInfo::Timecode DecodeTimecode(const Pack& pack, uint32_t frames_per_second) {
-  DVInfo::Timecode time = {.drop_frame = Bit(pack[1], 6),
+  DVInfo::Timecode time = {.drop_frame = HasBit(pack[1], 6),
                            .hours = FromBcd(pack[4] & 0x3F),
                            .minutes = FromBcd(pack[3] & 0x7F),
                            .seconds = FromBcd(pack[2] & 0x7F),
@@ -102,9 +106,9 @@ std::optional<Pack> DVInfo::GetAudioPack(ByteView frame, uint8_t type) {
 
 std::optional<uint32_t> DVInfo::GetAudioSamplingRate(ByteView frame) {
   const std::optional<Pack> source = FindPack(frame, kAudioSource);
-  if (!source || Bit(frame[kTf1Offset], 7)) return {};
+  if (!source || HasBit(frame[kTf1Offset], 7)) return std::nullopt;
   const size_t index = (*source)[4] >> 3 & 7;
-  if (index >= kAudioSampleRates.size()) return {};
+  if (index >= kAudioSampleRates.size()) return std::nullopt;
   return kAudioSampleRates[index];
 }
 
@@ -129,21 +133,21 @@ bool DVInfo::ReadTimecode(ByteView frame) {
 }
 
 bool DVInfo::AnalyseHeaderArea(ByteView frame) {
-  if (Bit(frame[kTf2Offset], 7)) return false;
-  audio_present = !Bit(frame[kTf1Offset], 7);
+  if (HasBit(frame[kTf2Offset], 7)) return false;
+  audio_present = !HasBit(frame[kTf1Offset], 7);
   scan_mode = ScanMode::kInterlaced;
   format = Format::kIec61834;
 
   const std::optional<Pack> source = FindPack(frame, kVideoSource);
   if (!source || !FindPack(frame, kVideoSourceControl)) return false;
-  const bool is_50_hz = Bit((*source)[3], 5);
-  if (is_50_hz != Bit(frame[kDsfOffset], 7)) return false;
+  const bool is_50_hz = HasBit((*source)[3], 5);
+  if (is_50_hz != HasBit(frame[kDsfOffset], 7)) return false;
   const uint8_t signal_type = (*source)[3] & 0x1F;
   const bool is_known = IsHighDefinition(signal_type)
                             ? DescribeHighDefinition(signal_type, is_50_hz)
                             : DescribeStandardDefinition(frame, signal_type, is_50_hz);
   if (!is_known) return false;
-  frame_size = CountChannels(format) * (is_50_hz ? kChannelSize50Hz : kChannelSize60Hz);
+  frame_size = CountDifChannels(format) * (is_50_hz ? kChannelSize50Hz : kChannelSize60Hz);
 
   rate_denominator = is_50_hz ? 1 : 1001;
   recorded_rate.code = system_rate.code;
@@ -160,7 +164,7 @@ bool DVInfo::DescribeHighDefinition(uint8_t signal_type, bool is_50_hz) {
     width = 1920;
     height = 1080;
     scan_mode = ScanMode::kInterlacedHighDefinition;
-    system_rate.code = SingleRate(is_50_hz);
+    system_rate.code = GetSingleRate(is_50_hz);
   } else if (signal_type == kSignal720) {
     format = Format::kSmpte370M720;
     width = 1280;
@@ -178,7 +182,7 @@ bool DVInfo::DescribeHighDefinition(uint8_t signal_type, bool is_50_hz) {
 bool DVInfo::DescribeStandardDefinition(ByteView frame, uint8_t signal_type, bool is_50_hz) {
   width = 720;
   height = is_50_hz ? 576 : 480;
-  system_rate.code = SingleRate(is_50_hz);
+  system_rate.code = GetSingleRate(is_50_hz);
   if (signal_type == kSignal50Mbps) {
     format = Format::kSmpte314M50;
   } else if (IsSmpte314M(frame)) {
@@ -195,13 +199,13 @@ void DVInfo::ReadRatePack(const Pack& pack, bool is_50_hz) {
   const uint8_t flags = pack[1];
   const uint8_t phase = pack[3] & 0x0F;
   const bool is_720 = format == Format::kSmpte370M720;
-  integer_rate = Bit(flags, 4);
-  rate_denominator = Bit(flags, 5) || integer_rate ? 1 : 1001;
-  if (Bit(flags, 7)) scan_mode = ScanMode::kProgressive;
+  integer_rate = HasBit(flags, 4);
+  rate_denominator = HasBit(flags, 5) || integer_rate ? 1 : 1001;
+  if (HasBit(flags, 7)) scan_mode = ScanMode::kProgressive;
 
-  recorded_rate.code = !is_720 && IsDoubleRate(pack[2]) ? SingleRate(is_50_hz) : pack[2];
+  recorded_rate.code = !is_720 && IsDoubleRate(pack[2]) ? GetSingleRate(is_50_hz) : pack[2];
   if (recorded_rate.code == 0x24 && (!is_720 || phase < 15)) {
-    pulldown_mode = Bit(flags, 6) ? 2 : 1;
+    pulldown_mode = HasBit(flags, 6) ? 2 : 1;
     pulldown_phase = phase;
   } else if (is_720 && IsSingleRate(recorded_rate.code) && (flags & 3) != 3) {
     pulldown_mode = 3;

@@ -23,7 +23,8 @@ enum class ScanMode : uint8_t { kUnknown, kProgressive, kInterlaced, kInterlaced
 using Pack = std::array<uint8_t, 5>;
 
 // What the first DIF blocks of a DV frame say of it (IEC 61834, SMPTE 314M, SMPTE 370M).
-struct DVInfo : SPL::BaseHeaderSimple {
+class DVInfo : public SPL::BaseHeaderSimple {
+ public:
   struct FrameRate {
     uint8_t code = 0;        // The nominal rate as two BCD digits.
     uint32_t numerator = 0;  // Over rate_denominator.
@@ -31,7 +32,10 @@ struct DVInfo : SPL::BaseHeaderSimple {
 
   struct Timecode {
     bool drop_frame = false;
-    uint32_t hours = 0, minutes = 0, seconds = 0, frames = 0;
+    uint32_t hours = 0;
+    uint32_t minutes = 0;
+    uint32_t seconds = 0;
+    uint32_t frames = 0;
     uint32_t frame_count = 0;
   };
 
@@ -44,18 +48,21 @@ struct DVInfo : SPL::BaseHeaderSimple {
 
   Format format = Format::kUnknown;
   uint32_t frame_size = 0;  // Bytes.
-  uint32_t width = 0, height = 0;
-  uint32_t aspect_width = 0, aspect_height = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t aspect_width = 0;
+  uint32_t aspect_height = 0;
   ScanMode scan_mode = ScanMode::kUnknown;
 
-  FrameRate system_rate, recorded_rate;
+  FrameRate system_rate;
+  FrameRate recorded_rate;
   uint32_t rate_denominator = 0;
   bool integer_rate = false;
   uint32_t pulldown_mode = 0;
   uint32_t pulldown_phase = 0;
 
   bool audio_present = false;
-  std::array<uint32_t, 3> audio_layout{};
+  std::array<uint32_t, 3> audio_layout = {};
   uint32_t audio_sample_rate = 0;
   uint32_t audio_bits_per_sample = 0;
 

@@ -17,14 +17,15 @@ constexpr uint32_t kCustomClockHz = 1'800'000;
 constexpr uint64_t kStandardDuration100ns = 333'666;
 
 struct Size {
-  uint32_t width = 0, height = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // By source format: sub-QCIF to 16CIF.
 constexpr std::array<Size, 6> kStandardSizes = {
     {{}, {128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}}};
 
-Size SizeOf(const H263HdrPicture& picture) {
+Size GetSize(const H263HdrPicture& picture) {
   if (picture.opptype.source_format == kCustomFormat) {
     return {(picture.picture_width_indication + 1u) * 4, picture.picture_height_indication * 4u};
   }
@@ -57,9 +58,9 @@ bool H263HdrPicture::Parse(ByteView data) {
   return Parsed(bits);
 }
 
-uint32_t H263HdrPicture::GetWidth() const { return SizeOf(*this).width; }
+uint32_t H263HdrPicture::GetWidth() const { return GetSize(*this).width; }
 
-uint32_t H263HdrPicture::GetHeight() const { return SizeOf(*this).height; }
+uint32_t H263HdrPicture::GetHeight() const { return GetSize(*this).height; }
 
 uint64_t H263HdrPicture::GetFrameDuration() const {
   if (!opptype.custom_pcf || clock_divisor == 0) return kStandardDuration100ns;

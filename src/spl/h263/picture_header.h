@@ -9,7 +9,8 @@ namespace SPL_H263 {
 enum class PictureType : uint8_t { kOther, kI, kP, kImprovedPb, kB, kEi, kEp };
 
 // The picture layer of ITU-T H.263 (5.1), up to the custom picture clock.
-struct H263HdrPicture : SPL::BaseHeaderSimple {
+class H263HdrPicture : public SPL::BaseHeaderSimple {
+ public:
   // OPPTYPE (5.1.4.2).
   struct OptionalPlusType {
     uint8_t source_format = 0;
@@ -69,7 +70,7 @@ struct H263HdrPicture : SPL::BaseHeaderSimple {
   PictureType picture_type = PictureType::kOther;
 
  private:
-  // Those that return a result return false for a value that rejects the header.
+  // A result of false stands for a value that rejects the header.
   bool ParseType(SPL::BitstreamReader& bits);
   void ParseBaselineType(SPL::BitstreamReader& bits);
   bool ParseOptionalPlusType(SPL::BitstreamReader& bits);

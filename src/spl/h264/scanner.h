@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "spl/base_parser.h"
+#include "spl/start_code.h"
 
 namespace SPL_H264 {
 
 // 4 or 3 if `bytes` begin with 00 00 00 01 or 00 00 01 (ITU-T H.264, B.1.1), else 0.
 constexpr size_t StartCodeLength(ByteView bytes) {
-  if (bytes.size() >= 4 && LoadBigEndianU32(bytes.data(), 4) == 1) return 4;
-  return bytes.size() >= 3 && LoadBigEndianU32(bytes.data(), 3) == 1 ? 3 : 0;
+  if (SPL::HasStartCodePrefix(bytes)) return 3;
+  return !bytes.empty() && bytes[0] == 0 && SPL::HasStartCodePrefix(bytes.subspan(1)) ? 4 : 0;
 }
 
 // Splits H.264 or HEVC data in start-code form into NAL units.

@@ -10,8 +10,6 @@ namespace SPL_H264 {
 namespace {
 
 constexpr uint32_t kMaxId = 31;
-constexpr uint32_t kChroma420 = 1;
-constexpr uint32_t kChroma444 = 3;
 constexpr uint32_t kMaxBitDepthMinus8 = 4;
 constexpr uint32_t kMaxLog2FrameNumMinus4 = 28;
 constexpr uint32_t kMacroblockSize = 16;
@@ -81,13 +79,13 @@ bool H264HdrSeqParSet::ParseProfile(SPL::BitstreamReader& bits) {
 
 bool H264HdrSeqParSet::ParseSampleFormat(SPL::BitstreamReader& bits) {
   const bool present = HasSampleFormat(profile_idc);
-  chroma_format_idc = present ? bits.ReadUE() : kChroma420;
-  separate_colour_plane_flag = chroma_format_idc == kChroma444 && bits.ReadFlag();
+  chroma_format_idc = present ? bits.ReadUE() : SPL::kChroma420;
+  separate_colour_plane_flag = chroma_format_idc == SPL::kChroma444 && bits.ReadFlag();
   bit_depth_luma_minus8 = present ? bits.ReadUE() : 0;
   bit_depth_chroma_minus8 = present ? bits.ReadUE() : 0;
   qpprime_y_zero_transform_bypass_flag = present && bits.ReadFlag();
   seq_scaling_matrix_present_flag = present && bits.ReadFlag();
-  if (bits.IsOverrun() || chroma_format_idc > kChroma444 ||
+  if (bits.IsOverrun() || chroma_format_idc > SPL::kChroma444 ||
       std::max(bit_depth_luma_minus8, bit_depth_chroma_minus8) > kMaxBitDepthMinus8) {
     return false;
   }
@@ -97,7 +95,7 @@ bool H264HdrSeqParSet::ParseSampleFormat(SPL::BitstreamReader& bits) {
 }
 
 void H264HdrSeqParSet::ParseScalingMatrix(SPL::BitstreamReader& bits) {
-  scaling_lists.resize(chroma_format_idc == kChroma444 ? 12 : 8);
+  scaling_lists.resize(chroma_format_idc == SPL::kChroma444 ? 12 : 8);
   for (size_t i = 0; i < scaling_lists.size(); ++i) {
     const auto size = i < 6 ? ScalingList::Size::k4x4 : ScalingList::Size::k8x8;
     if (bits.ReadFlag()) scaling_lists[i] = ReadScalingList(bits, size);

@@ -54,7 +54,7 @@ class H264HdrSeqParSet : public H264HdrNU {
   uint8_t level_idc = 0;
   uint32_t seq_parameter_set_id = 0;
 
-  uint32_t chroma_format_idc = 1;
+  uint32_t chroma_format_idc = SPL::kChroma420;
   bool separate_colour_plane_flag = false;
   uint32_t bit_depth_luma_minus8 = 0;
   uint32_t bit_depth_chroma_minus8 = 0;
@@ -89,7 +89,7 @@ class H264HdrSeqParSet : public H264HdrNU {
  private:
   bool TakesType(uint8_t type) const override { return type == kSequenceParameterSet; }
 
-  // Those with a result give false for a value out of range.
+  // A result of false stands for a value that rejects the header.
   bool ParseProfile(SPL::BitstreamReader& bits);
   bool ParseSampleFormat(SPL::BitstreamReader& bits);
   void ParseScalingMatrix(SPL::BitstreamReader& bits);

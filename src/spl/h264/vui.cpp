@@ -32,7 +32,7 @@ void ParseBitstreamRestriction(SPL::BitstreamReader& bits, VuiParameters& vui) {
 }  // namespace
 
 bool ParseVui(SPL::BitstreamReader& bits, VuiParameters& vui) {
-  vui.ParsePictureUsability(bits);
+  SPL::ParsePictureUsability(bits, vui);
 
   vui.timing_info_present_flag = bits.ReadFlag();
   if (vui.timing_info_present_flag) {

@@ -9,7 +9,7 @@
 
 namespace SPL_HEVC {
 
-// ITU-T H.265, D.2.2.
+// buffering_period (ITU-T H.265, D.2.2).
 struct BufferingPeriod {
   struct InitialRemoval {
     uint32_t initial_cpb_removal_delay = 0;
@@ -28,7 +28,7 @@ struct BufferingPeriod {
   std::vector<InitialRemoval> vcl_cpbs;
 };
 
-// ITU-T H.265, D.2.3.
+// pic_timing (ITU-T H.265, D.2.3).
 struct PictureTiming {
   uint8_t pic_struct = 0;
   uint8_t source_scan_type = 0;

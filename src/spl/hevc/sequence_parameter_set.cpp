@@ -6,7 +6,6 @@ namespace SPL_HEVC {
 namespace {
 
 constexpr uint32_t kMaxId = 15;
-constexpr uint32_t kChroma444 = 3;
 constexpr uint32_t kMaxBitDepthMinus8 = 6;
 constexpr uint32_t kMaxLog2PicOrderCntLsbMinus4 = 12;
 constexpr uint32_t kMaxShortTermSets = 64;
@@ -105,8 +104,8 @@ bool THEVCHdrSPS::ParseProfile(SPL::BitstreamReader& bits) {
 
 bool THEVCHdrSPS::ParsePictureFormat(SPL::BitstreamReader& bits) {
   chroma_format_idc = bits.ReadUE();
-  if (chroma_format_idc > kChroma444) return false;
-  separate_colour_plane_flag = chroma_format_idc == kChroma444 && bits.ReadFlag();
+  if (chroma_format_idc > SPL::kChroma444) return false;
+  separate_colour_plane_flag = chroma_format_idc == SPL::kChroma444 && bits.ReadFlag();
   pic_width_in_luma_samples = bits.ReadUE();
   pic_height_in_luma_samples = bits.ReadUE();
   if (pic_width_in_luma_samples == 0 || pic_height_in_luma_samples == 0) return false;

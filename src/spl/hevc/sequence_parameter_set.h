@@ -51,7 +51,7 @@ class THEVCHdrSPS : public THEVCHdrNU {
   VuiParameters vui;
 
  private:
-  // Those with a result give false for a value out of range.
+  // A result of false stands for a value that rejects the header.
   bool ParseProfile(SPL::BitstreamReader& bits);
   bool ParsePictureFormat(SPL::BitstreamReader& bits);
   bool ParsePictureOrder(SPL::BitstreamReader& bits);

@@ -50,7 +50,7 @@ class THEVCHdrVPS : public THEVCHdrNU {
   bool vps_extension_flag = false;
 
  private:
-  // Each gives false for a value out of range.
+  // A result of false stands for a value that rejects the header.
   bool ParseProfile(SPL::BitstreamReader& bits);
   bool ParseLayers(SPL::BitstreamReader& bits);
   bool ParseTiming(SPL::BitstreamReader& bits);

@@ -10,7 +10,7 @@ constexpr uint32_t kMaxChromaSampleLocType = 5;
 // False if a value is out of range.
 bool ParsePicture(SPL::BitstreamReader& bits, VuiParameters& vui) {
   static_cast<SPL::PictureUsability&>(vui) = VuiParameters::kAbsentUsability;
-  vui.ParsePictureUsability(bits);
+  SPL::ParsePictureUsability(bits, vui);
   if (vui.chroma_sample_loc_type_top_field > kMaxChromaSampleLocType ||
       vui.chroma_sample_loc_type_bottom_field > kMaxChromaSampleLocType) {
     return false;

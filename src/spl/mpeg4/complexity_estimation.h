@@ -7,7 +7,8 @@
 namespace SPL_MPEG4 {
 
 // define_vop_complexity_estimation_header (ISO/IEC 14496-2, 6.2.3).
-struct ComplexityEstimation {
+class ComplexityEstimation {
+ public:
   void Parse(SPL::BitstreamReader& bits);
 
   uint8_t estimation_method = 0;

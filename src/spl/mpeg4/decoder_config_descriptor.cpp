@@ -1,11 +1,9 @@
 #include "spl/mpeg4/decoder_config_descriptor.h"
 
-#include "spl/bitstream_reader.h"
-
 namespace SPL_MPEG4 {
 
 std::optional<size_t> MPEG4DescriptorDecoderConfig::Parse(ByteView data) {
-  if (!HasTag(data, Tag::kDecoderConfig)) return {};
+  if (!HasTag(data, Tag::kDecoderConfig)) return std::nullopt;
   Reset();
   const ByteView body = GetBody(data);
   SPL::BitstreamReader bits(body);
@@ -16,9 +14,7 @@ std::optional<size_t> MPEG4DescriptorDecoderConfig::Parse(ByteView data) {
   buffer_size_db = bits.ReadBits(24);
   max_bitrate = bits.ReadBits(32);
   avg_bitrate = bits.ReadBits(32);
-  SetValid(!bits.IsOverrun());
-  decoder_specific_info.Parse(body.last(bits.GetBitsLeft() / 8), object_type_indication,
-                              stream_type);
+  decoder_specific_info.Parse(EndFields(body, bits), object_type_indication, stream_type);
   return GetStatedSize(data);
 }
 

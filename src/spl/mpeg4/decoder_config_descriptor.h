@@ -9,7 +9,8 @@
 namespace SPL_MPEG4 {
 
 // The kind of a stream and what its decoder needs (ISO/IEC 14496-1, 7.2.6.6).
-struct MPEG4DescriptorDecoderConfig : Descriptor, MPEG4DescriptorParser {
+class MPEG4DescriptorDecoderConfig : public Descriptor, public MPEG4DescriptorParser {
+ public:
   void Reset() { *this = {}; }
   std::optional<size_t> Parse(ByteView data);
   bool Write(SPL::BitstreamWriter& writer) const;

@@ -1,7 +1,6 @@
 #include "spl/mpeg4/decoder_specific_info.h"
 
 #include "spl/aac/sampling_frequency.h"
-#include "spl/bitstream_reader.h"
 
 namespace SPL_MPEG4 {
 namespace {
@@ -110,7 +109,7 @@ void WriteConfig(SPL::BitstreamWriter& writer, const Config& config) {
 std::optional<size_t> MPEG4DescriptorDecoderSpecificInfo::Parse(ByteView data,
                                                                 uint8_t object_type_indication,
                                                                 uint8_t stream_type) {
-  if (!HasTag(data, Tag::kDecoderSpecificInfo, kHeaderSize + 1)) return {};
+  if (!HasTag(data, Tag::kDecoderSpecificInfo, kHeaderSize + 1)) return std::nullopt;
   *this = {};
   const ByteView body = GetBody(data);
   if (stream_type == kAudioStream && object_type_indication == kMpeg4AudioObject) {

@@ -9,7 +9,8 @@
 namespace SPL_MPEG4 {
 
 // The configuration of a stream's decoder (ISO/IEC 14496-1, 7.2.6.7).
-struct MPEG4DescriptorDecoderSpecificInfo : Descriptor {
+class MPEG4DescriptorDecoderSpecificInfo : public Descriptor {
+ public:
   // A configuration is written from its bytes, and from its fields only if it has no bytes.
   struct BaseConfig {
     Bytes bytes;

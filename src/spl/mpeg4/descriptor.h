@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "spl/bitstream_reader.h"
 #include "spl/bitstream_writer.h"
 
 namespace SPL_MPEG4 {
@@ -40,6 +41,13 @@ class Descriptor {
 
   static ByteView GetBody(ByteView data) {
     return data.first(std::min(data.size(), GetStatedSize(data))).subspan(kHeaderSize);
+  }
+
+  // Ends the fields that `bits` has read from `body`, and returns the bytes of the descriptors that
+  // follow them.
+  ByteView EndFields(ByteView body, const SPL::BitstreamReader& bits) {
+    valid_ = !bits.IsOverrun();
+    return body.last(bits.GetBitsLeft() / 8);
   }
 
   template <class WriteBody>

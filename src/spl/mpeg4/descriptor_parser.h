@@ -4,11 +4,11 @@
 
 namespace SPL_MPEG4 {
 
-struct MPEG4DescriptorDecoderConfig;
-struct MPEG4DescriptorES;
-struct MPEG4DescriptorIOD;
-struct MPEG4DescriptorOD;
-struct MPEG4DescriptorSLConfig;
+class MPEG4DescriptorDecoderConfig;
+class MPEG4DescriptorES;
+class MPEG4DescriptorIOD;
+class MPEG4DescriptorOD;
+class MPEG4DescriptorSLConfig;
 
 // Walks a run of descriptors and hands each valid one of a known kind to its callback.
 class MPEG4DescriptorParser {
@@ -17,11 +17,11 @@ class MPEG4DescriptorParser {
 
   void ParseDescriptors(ByteView data);
 
-  virtual void OnIOD(const MPEG4DescriptorIOD&) {}
-  virtual void OnOD(const MPEG4DescriptorOD&) {}
-  virtual void OnES(const MPEG4DescriptorES&) {}
-  virtual void OnSLConfig(const MPEG4DescriptorSLConfig&) {}
-  virtual void OnDecoderConfig(const MPEG4DescriptorDecoderConfig&) {}
+  virtual void OnIOD(const MPEG4DescriptorIOD& /*object*/) {}
+  virtual void OnOD(const MPEG4DescriptorOD& /*object*/) {}
+  virtual void OnES(const MPEG4DescriptorES& /*stream*/) {}
+  virtual void OnSLConfig(const MPEG4DescriptorSLConfig& /*config*/) {}
+  virtual void OnDecoderConfig(const MPEG4DescriptorDecoderConfig& /*config*/) {}
 
  private:
   template <class Kind>

@@ -1,11 +1,9 @@
 #include "spl/mpeg4/es_descriptor.h"
 
-#include "spl/bitstream_reader.h"
-
 namespace SPL_MPEG4 {
 
 std::optional<size_t> MPEG4DescriptorES::Parse(ByteView data) {
-  if (!HasTag(data, Tag::kEs)) return {};
+  if (!HasTag(data, Tag::kEs)) return std::nullopt;
   Reset();
   const ByteView body = GetBody(data);
   SPL::BitstreamReader bits(body);
@@ -16,8 +14,7 @@ std::optional<size_t> MPEG4DescriptorES::Parse(ByteView data) {
   stream_priority = bits.ReadBits(5);
   if (stream_dependence_flag) depends_on_es_id = bits.ReadBits(16);
   if (ocr_stream_flag) ocr_es_id = bits.ReadBits(16);
-  SetValid(!bits.IsOverrun());
-  ParseDescriptors(body.last(bits.GetBitsLeft() / 8));
+  ParseDescriptors(EndFields(body, bits));
   return GetStatedSize(data);
 }
 

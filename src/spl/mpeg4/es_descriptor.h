@@ -9,7 +9,8 @@
 namespace SPL_MPEG4 {
 
 // Describes one elementary stream (ISO/IEC 14496-1, 7.2.6.5). A URL is neither read nor written.
-struct MPEG4DescriptorES : Descriptor, MPEG4DescriptorParser {
+class MPEG4DescriptorES : public Descriptor, public MPEG4DescriptorParser {
+ public:
   void Reset() { *this = {}; }
   std::optional<size_t> Parse(ByteView data);
   bool Write(SPL::BitstreamWriter& writer) const;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "spl/bitstream_reader.h"
-
 namespace SPL_MPEG4 {
 namespace {
 
@@ -17,15 +15,14 @@ MPEG4DescriptorES* ObjectDescriptorBase::FindES(uint16_t es_id) {
 }
 
 std::optional<size_t> MPEG4DescriptorOD::Parse(ByteView data) {
-  if (!HasTag(data, Tag::kObject)) return {};
+  if (!HasTag(data, Tag::kObject)) return std::nullopt;
   Reset();
   const ByteView body = GetBody(data);
   SPL::BitstreamReader bits(body);
   object_descriptor_id = bits.ReadBits(10);
   url_flag = bits.ReadFlag();
   bits.SkipBits(5);  // reserved
-  SetValid(!bits.IsOverrun());
-  ParseDescriptors(body.last(bits.GetBitsLeft() / 8));
+  ParseDescriptors(EndFields(body, bits));
   return GetStatedSize(data);
 }
 
@@ -51,7 +48,7 @@ void MPEG4DescriptorOD::MergeES(const MPEG4DescriptorOD& other) {
 std::optional<size_t> MPEG4DescriptorIOD::Parse(ByteView data) {
   if (!HasTag(data, Tag::kIod, kInitialObjectOffset) ||
       !HasTag(data.subspan(kInitialObjectOffset), Tag::kInitialObject, 1)) {
-    return {};
+    return std::nullopt;
   }
   Reset();
   const ByteView body = GetBody(data);
@@ -68,8 +65,7 @@ std::optional<size_t> MPEG4DescriptorIOD::Parse(ByteView data) {
   audio_profile_level_indication = bits.ReadBits(8);
   visual_profile_level_indication = bits.ReadBits(8);
   graphics_profile_level_indication = bits.ReadBits(8);
-  SetValid(!bits.IsOverrun());
-  ParseDescriptors(body.last(bits.GetBitsLeft() / 8));
+  ParseDescriptors(EndFields(body, bits));
   return GetStatedSize(data);
 }
 

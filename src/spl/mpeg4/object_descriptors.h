@@ -9,7 +9,8 @@
 namespace SPL_MPEG4 {
 
 // What the two kinds of object descriptor share: an ID and the streams of the object.
-struct ObjectDescriptorBase : Descriptor, MPEG4DescriptorParser {
+class ObjectDescriptorBase : public Descriptor, public MPEG4DescriptorParser {
+ public:
   void AddES(const MPEG4DescriptorES& stream) { streams.push_back(stream); }
   void OnES(const MPEG4DescriptorES& stream) override { AddES(stream); }
   MPEG4DescriptorES* FindES(uint16_t es_id);  // The first with that ID, or null.
@@ -19,8 +20,9 @@ struct ObjectDescriptorBase : Descriptor, MPEG4DescriptorParser {
   std::vector<MPEG4DescriptorES> streams;
 };
 
-// ISO/IEC 14496-1, 7.2.6.3.
-struct MPEG4DescriptorOD : ObjectDescriptorBase {
+// The streams that make up one object (ISO/IEC 14496-1, 7.2.6.3).
+class MPEG4DescriptorOD : public ObjectDescriptorBase {
+ public:
   void Reset() { *this = {}; }
   std::optional<size_t> Parse(ByteView data);
   bool Write(SPL::BitstreamWriter& writer) const;
@@ -31,7 +33,8 @@ struct MPEG4DescriptorOD : ObjectDescriptorBase {
 
 // An initial object descriptor (ISO/IEC 14496-1, 7.2.6.4) behind the labels that a transport
 // stream gives it (ISO/IEC 13818-1, 2.6.40).
-struct MPEG4DescriptorIOD : ObjectDescriptorBase {
+class MPEG4DescriptorIOD : public ObjectDescriptorBase {
+ public:
   void Reset() { *this = {}; }
   void Clear() { streams.clear(); }
   std::optional<size_t> Parse(ByteView data);

@@ -1,7 +1,5 @@
 #include "spl/mpeg4/sl_config_descriptor.h"
 
-#include "spl/bitstream_reader.h"
-
 namespace SPL_MPEG4 {
 namespace {
 
@@ -46,7 +44,7 @@ uint64_t ReadTimeStamp(SPL::BitstreamReader& bits, uint32_t length) {
 }  // namespace
 
 std::optional<size_t> MPEG4DescriptorSLConfig::Parse(ByteView data) {
-  if (!HasTag(data, Tag::kSlConfig, kHeaderSize + 1)) return {};
+  if (!HasTag(data, Tag::kSlConfig, kHeaderSize + 1)) return std::nullopt;
   Reset();
   SPL::BitstreamReader bits(GetBody(data));
   predefined = bits.ReadBits(8);

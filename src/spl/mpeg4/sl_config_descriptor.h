@@ -8,7 +8,8 @@
 namespace SPL_MPEG4 {
 
 // The layout of a stream's sync layer packet headers (ISO/IEC 14496-1, 7.3.2.3).
-struct MPEG4DescriptorSLConfig : Descriptor {
+class MPEG4DescriptorSLConfig : public Descriptor {
+ public:
   // Values of predefined.
   static constexpr uint8_t kCustom = 0;
   static constexpr uint8_t kNullHeader = 1;

@@ -9,8 +9,6 @@
 namespace SPL_MPEG4 {
 namespace {
 
-using SPL::BitstreamReader;
-
 constexpr uint8_t kFineGranularityScalable = 18;  // The last video_object_type_indication.
 
 // The bits of fgs_layer_type.
@@ -20,7 +18,7 @@ constexpr uint8_t kFgstLayer = 2;
 // aux_comp_count by video_object_layer_shape_extension.
 constexpr std::array<uint8_t, 13> kAuxComponentCounts = {1, 1, 2, 2, 3, 1, 2, 1, 1, 2, 3, 2, 3};
 
-MPEG4HdrVidObjLayer::VbvParameters ReadVbvParameters(BitstreamReader& bits) {
+MPEG4HdrVidObjLayer::VbvParameters ReadVbvParameters(SPL::BitstreamReader& bits) {
   MPEG4HdrVidObjLayer::VbvParameters vbv;
   vbv.first_half_bit_rate = ReadMarked(bits, 15);
   vbv.latter_half_bit_rate = ReadMarked(bits, 15);
@@ -31,7 +29,7 @@ MPEG4HdrVidObjLayer::VbvParameters ReadVbvParameters(BitstreamReader& bits) {
   return vbv;
 }
 
-MPEG4HdrVidObjLayer::SamplingFactors ReadSamplingFactors(BitstreamReader& bits) {
+MPEG4HdrVidObjLayer::SamplingFactors ReadSamplingFactors(SPL::BitstreamReader& bits) {
   MPEG4HdrVidObjLayer::SamplingFactors factors;
   factors.hor_n = bits.ReadBits(5);
   factors.hor_m = bits.ReadBits(5);
@@ -41,7 +39,7 @@ MPEG4HdrVidObjLayer::SamplingFactors ReadSamplingFactors(BitstreamReader& bits) 
 }
 
 // Returns the flag that says whether there is a matrix.
-bool SkipQuantMatrix(BitstreamReader& bits) {
+bool SkipQuantMatrix(SPL::BitstreamReader& bits) {
   if (!bits.ReadFlag()) return false;
   for (int i = 0; i < 64; ++i) {
     if (bits.ReadBits(8) == 0) break;
@@ -49,7 +47,7 @@ bool SkipQuantMatrix(BitstreamReader& bits) {
   return true;
 }
 
-MPEG4HdrVidObjLayer::FgsWeighting ReadFgsWeighting(BitstreamReader& bits) {
+MPEG4HdrVidObjLayer::FgsWeighting ReadFgsWeighting(SPL::BitstreamReader& bits) {
   MPEG4HdrVidObjLayer::FgsWeighting weighting;
   weighting.frequency_weighting_enable = bits.ReadFlag();
   weighting.load_matrix = weighting.frequency_weighting_enable && bits.ReadFlag();
@@ -74,7 +72,7 @@ bool MPEG4HdrVidObjLayer::Parse(ByteView data, uint8_t visual_object_verid) {
   // The options of an earlier layer must not decide how the planes of this one are read.
   *this = {};
   video_object_layer_verid = visual_object_verid;
-  BitstreamReader bits(data.subspan(SPL::kStartCodeSize));
+  SPL::BitstreamReader bits(data.subspan(SPL::kStartCodeSize));
   random_accessible_vol = bits.ReadFlag();
   video_object_type_indication = bits.ReadBits(8);
   if (video_object_type_indication > kFineGranularityScalable) return Rejected(bits);
@@ -83,7 +81,7 @@ bool MPEG4HdrVidObjLayer::Parse(ByteView data, uint8_t visual_object_verid) {
   return accepted ? Parsed(bits) : Rejected(bits);
 }
 
-bool MPEG4HdrVidObjLayer::ParseOrdinaryLayer(BitstreamReader& bits) {
+bool MPEG4HdrVidObjLayer::ParseOrdinaryLayer(SPL::BitstreamReader& bits) {
   is_object_layer_identifier = bits.ReadFlag();
   if (is_object_layer_identifier) {
     video_object_layer_verid = bits.ReadBits(4);
@@ -107,7 +105,7 @@ bool MPEG4HdrVidObjLayer::ParseOrdinaryLayer(BitstreamReader& bits) {
   return true;
 }
 
-bool MPEG4HdrVidObjLayer::ParseFgsLayer(BitstreamReader& bits) {
+bool MPEG4HdrVidObjLayer::ParseFgsLayer(SPL::BitstreamReader& bits) {
   fgs.layer_type = bits.ReadBits(2);
   video_object_layer_priority = bits.ReadBits(3);
   ParseAspectRatio(bits);
@@ -122,21 +120,21 @@ bool MPEG4HdrVidObjLayer::ParseFgsLayer(BitstreamReader& bits) {
   return true;
 }
 
-void MPEG4HdrVidObjLayer::ParseAspectRatio(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseAspectRatio(SPL::BitstreamReader& bits) {
   aspect_ratio_info = bits.ReadBits(4);
   if (aspect_ratio_info != kExtendedPar) return;
   par_width = bits.ReadBits(8);
   par_height = bits.ReadBits(8);
 }
 
-void MPEG4HdrVidObjLayer::ParseControlParameters(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseControlParameters(SPL::BitstreamReader& bits) {
   vol_control_parameters = bits.ReadFlag();
   if (!vol_control_parameters) return;
   chroma_format = bits.ReadBits(2);
   low_delay = bits.ReadFlag();
 }
 
-bool MPEG4HdrVidObjLayer::ParseTiming(BitstreamReader& bits) {
+bool MPEG4HdrVidObjLayer::ParseTiming(SPL::BitstreamReader& bits) {
   if (!bits.ReadFlag()) return false;  // marker_bit
   vop_time_increment_resolution = bits.ReadBits(16);
   if (!bits.ReadFlag()) return false;  // marker_bit
@@ -147,7 +145,7 @@ bool MPEG4HdrVidObjLayer::ParseTiming(BitstreamReader& bits) {
   return true;
 }
 
-bool MPEG4HdrVidObjLayer::ParseSize(BitstreamReader& bits) {
+bool MPEG4HdrVidObjLayer::ParseSize(SPL::BitstreamReader& bits) {
   if (!bits.ReadFlag()) return false;  // marker_bit
   video_object_layer_width = bits.ReadBits(13);
   if (!bits.ReadFlag()) return false;  // marker_bit
@@ -155,7 +153,7 @@ bool MPEG4HdrVidObjLayer::ParseSize(BitstreamReader& bits) {
   return bits.ReadFlag();  // marker_bit
 }
 
-void MPEG4HdrVidObjLayer::ParseTextureCoding(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseTextureCoding(SPL::BitstreamReader& bits) {
   interlaced = bits.ReadFlag();
   obmc_disable = bits.ReadFlag();
   ParseSprite(bits);
@@ -172,7 +170,7 @@ void MPEG4HdrVidObjLayer::ParseTextureCoding(BitstreamReader& bits) {
   if (scalability) ParseScalability(bits);
 }
 
-void MPEG4HdrVidObjLayer::ParseSprite(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseSprite(SPL::BitstreamReader& bits) {
   sprite_enable = static_cast<SpriteMode>(bits.ReadBits(IsVersion1() ? 1 : 2));
   const bool is_static = sprite_enable == SpriteMode::kStatic;
   if (!is_static && sprite_enable != SpriteMode::kGmc) return;
@@ -188,7 +186,7 @@ void MPEG4HdrVidObjLayer::ParseSprite(BitstreamReader& bits) {
   if (is_static) sprite.low_latency_enable = bits.ReadFlag();
 }
 
-void MPEG4HdrVidObjLayer::ParseQuantisation(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseQuantisation(SPL::BitstreamReader& bits) {
   const bool is_grayscale = video_object_layer_shape == Shape::kGrayscale;
   not_8_bit = bits.ReadFlag();
   if (not_8_bit) {
@@ -209,7 +207,7 @@ void MPEG4HdrVidObjLayer::ParseQuantisation(BitstreamReader& bits) {
   for (int i = 0; i < aux_matrices; ++i) SkipQuantMatrix(bits);
 }
 
-void MPEG4HdrVidObjLayer::ParseErrorResilience(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseErrorResilience(SPL::BitstreamReader& bits) {
   resync_marker_disable = bits.ReadFlag();
   data_partitioned = bits.ReadFlag();
   if (data_partitioned) reversible_vlc = bits.ReadFlag();
@@ -219,7 +217,7 @@ void MPEG4HdrVidObjLayer::ParseErrorResilience(BitstreamReader& bits) {
   newpred_segment_type = bits.ReadFlag();
 }
 
-void MPEG4HdrVidObjLayer::ParseScalability(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseScalability(SPL::BitstreamReader& bits) {
   hierarchy_type = bits.ReadFlag();
   ref_layer_id = bits.ReadBits(4);
   ref_layer_sampling_direc = bits.ReadFlag();
@@ -231,7 +229,7 @@ void MPEG4HdrVidObjLayer::ParseScalability(BitstreamReader& bits) {
   shape_sampling_factors = ReadSamplingFactors(bits);
 }
 
-void MPEG4HdrVidObjLayer::ParseBinaryOnlyCoding(BitstreamReader& bits) {
+void MPEG4HdrVidObjLayer::ParseBinaryOnlyCoding(SPL::BitstreamReader& bits) {
   scalability = !IsVersion1() && bits.ReadFlag();
   if (scalability) {
     ref_layer_id = bits.ReadBits(4);

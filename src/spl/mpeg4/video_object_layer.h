@@ -12,7 +12,8 @@ enum class Shape : uint8_t { kRectangular, kBinary, kBinaryOnly, kGrayscale };
 enum class SpriteMode : uint8_t { kNone, kStatic, kGmc, kReserved };
 
 // The header of a video object layer, up to its user data (ISO/IEC 14496-2, 6.2.3).
-struct MPEG4HdrVidObjLayer : SPL::BaseHeaderSimple {
+class MPEG4HdrVidObjLayer : public SPL::BaseHeaderSimple {
+ public:
   static constexpr uint8_t kExtendedPar = 15;  // The aspect_ratio_info of par_width : par_height.
   static constexpr uint16_t kDefaultWidth = 320;
   static constexpr uint16_t kDefaultHeight = 240;
@@ -38,7 +39,10 @@ struct MPEG4HdrVidObjLayer : SPL::BaseHeaderSimple {
   };
 
   struct SamplingFactors {
-    uint8_t hor_n = 0, hor_m = 0, vert_n = 0, vert_m = 0;
+    uint8_t hor_n = 0;
+    uint8_t hor_m = 0;
+    uint8_t vert_n = 0;
+    uint8_t vert_m = 0;
   };
 
   struct FgsWeighting {
@@ -50,7 +54,8 @@ struct MPEG4HdrVidObjLayer : SPL::BaseHeaderSimple {
   struct Fgs {
     uint8_t layer_type = 0;
     uint8_t fgst_ref_layer_id = 0;
-    FgsWeighting fgs_weighting, fgst_weighting;
+    FgsWeighting fgs_weighting;
+    FgsWeighting fgst_weighting;
     bool resync_marker_disable = false;
   };
 
@@ -129,7 +134,7 @@ struct MPEG4HdrVidObjLayer : SPL::BaseHeaderSimple {
  private:
   bool IsVersion1() const { return video_object_layer_verid == 1; }
 
-  // Those that return a result return false for a value that rejects the layer.
+  // A result of false stands for a value that rejects the header.
   bool ParseOrdinaryLayer(SPL::BitstreamReader& bits);
   bool ParseFgsLayer(SPL::BitstreamReader& bits);
   void ParseAspectRatio(SPL::BitstreamReader& bits);

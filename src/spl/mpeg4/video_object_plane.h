@@ -9,12 +9,15 @@ namespace SPL_MPEG4 {
 enum class VopCodingType : uint8_t { kI, kP, kB, kS };
 
 // The header of a video object plane, up to its interlacing flags (ISO/IEC 14496-2, 6.2.5).
-struct MPEG4HdrVidObjPlane : SPL::BaseHeaderSimple {
+class MPEG4HdrVidObjPlane : public SPL::BaseHeaderSimple {
+ public:
   static constexpr uint8_t kAbsent = 0xFF;
 
   static bool IsStartCode(ByteView bytes) { return SPL::HasStartCode(bytes, 0xB6); }
 
-  bool Parse(ByteView) { return Rejected(); }  // A plane cannot be read without its layer.
+  // Always rejects: a plane cannot be read without its layer.
+  bool Parse(ByteView /*data*/) { return Rejected(); }
+
   bool ParseWithLayer(ByteView data, const MPEG4HdrVidObjLayer& layer);
   bool ParseCodingType(ByteView data);
 

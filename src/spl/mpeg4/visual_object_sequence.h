@@ -8,7 +8,8 @@
 namespace SPL_MPEG4 {
 
 // The start of a visual object sequence (ISO/IEC 14496-2, 6.2.2).
-struct MPEG4HdrVisObjSeqStart : SPL::BaseHeaderSimple {
+class MPEG4HdrVisObjSeqStart : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) { return SPL::HasStartCode(bytes, 0xB0); }
 
   bool Parse(ByteView data) {

@@ -22,24 +22,24 @@ constexpr BitRates kMpeg2Layer2And3 = {0,  8,  16, 24,  32,  40,  48, 56,
 
 constexpr std::array<uint32_t, 3> kMpeg1SampleRates = {44100, 48000, 32000};
 
-const BitRates& BitRatesOf(Version version, Layer layer) {
+const BitRates& GetBitRates(Version version, Layer layer) {
   if (version != Version::kMpeg1) return layer == Layer::kLayer1 ? kMpeg2Layer1 : kMpeg2Layer2And3;
   if (layer == Layer::kLayer1) return kMpeg1Layer1;
   return layer == Layer::kLayer2 ? kMpeg1Layer2 : kMpeg1Layer3;
 }
 
-uint32_t BitRate(Version version, Layer layer, uint8_t index) {
-  const BitRates& rates = BitRatesOf(version, layer);
+uint32_t GetBitRate(Version version, Layer layer, uint8_t index) {
+  const BitRates& rates = GetBitRates(version, layer);
   return layer != Layer::kReserved && index < rates.size() ? rates[index] * 1000 : 0;
 }
 
-uint32_t SampleRate(Version version, uint8_t index) {
+uint32_t GetSampleRate(Version version, uint8_t index) {
   if (version == Version::kReserved || index >= kMpeg1SampleRates.size()) return 0;
   if (version == Version::kMpeg1) return kMpeg1SampleRates[index];
   return kMpeg1SampleRates[index] / (version == Version::kMpeg2 ? 2 : 4);
 }
 
-uint32_t SamplesPerFrame(Version version, Layer layer) {
+uint32_t GetSamplesPerFrame(Version version, Layer layer) {
   if (layer == Layer::kLayer1) return 384;
   return layer == Layer::kLayer3 && version != Version::kMpeg1 ? 576 : 1152;
 }
@@ -69,7 +69,7 @@ bool AESHdr::Parse(ByteView data) {
   emphasis = bits.ReadBits(2);
 
   if (ComputeFrameLength() == 0) return Rejected();
-  frame_duration_100ns = SamplesPerFrame(version, layer) * SPL::k100nsPerSecond / sample_rate;
+  frame_duration_100ns = GetSamplesPerFrame(version, layer) * SPL::k100nsPerSecond / sample_rate;
   return Parsed();
 }
 
@@ -79,12 +79,13 @@ bool AESHdr::Differs(const AESHdr& other) const {
 }
 
 uint32_t AESHdr::ComputeFrameLength() {
-  sample_rate = SampleRate(version, sampling_frequency);
-  bit_rate = BitRate(version, layer, bitrate_index);
+  sample_rate = GetSampleRate(version, sampling_frequency);
+  bit_rate = GetBitRate(version, layer, bitrate_index);
   frame_length = 0;
   if (sample_rate != 0 && bit_rate != 0) {
     const uint32_t slot_size = layer == Layer::kLayer1 ? 4 : 1;
-    const uint32_t slots = SamplesPerFrame(version, layer) / 8 / slot_size * bit_rate / sample_rate;
+    const uint32_t slots =
+        GetSamplesPerFrame(version, layer) / 8 / slot_size * bit_rate / sample_rate;
     frame_length = (slots + padding_bit) * slot_size;
   }
   return frame_length;

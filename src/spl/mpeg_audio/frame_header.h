@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "spl/base_header.h"
-#include "spl/base_parser.h"
 
 namespace SPL_AES {
 
@@ -12,7 +11,8 @@ enum class Layer : uint8_t { kReserved, kLayer3, kLayer2, kLayer1 };
 enum class Mode : uint8_t { kStereo, kJointStereo, kDualChannel, kSingleChannel };
 
 // The header of an MPEG audio frame (ISO/IEC 11172-3, 2.4.1.3; ISO/IEC 13818-3, 2.4.1.3).
-struct AESHdr : SPL::BaseHeaderSimple {
+class AESHdr : public SPL::BaseHeaderSimple {
+ public:
   static constexpr size_t kSize = 4;
   static constexpr size_t kSyncSize = 2;
 
@@ -40,13 +40,6 @@ struct AESHdr : SPL::BaseHeaderSimple {
   uint32_t sample_rate = 0;
   uint32_t frame_length = 0;  // Bytes.
   uint64_t frame_duration_100ns = 0;
-};
-
-// Finds the sync words of MPEG audio frames.
-class AESParser : public SPL::BaseParserSimple {
- public:
-  AESParser() : BaseParserSimple(AESHdr::kSyncSize) {}
-  bool IsStartCode(ByteView bytes) const override { return AESHdr::IsSync(bytes); }
 };
 
 }  // namespace SPL_AES

@@ -12,7 +12,8 @@ enum class PictureType : uint8_t { kUnknown, kI, kP, kB, kD };
 enum class PictureStructure : uint8_t { kReserved, kTopField, kBottomField, kFrame };
 
 // The picture header of MPEG-1 and MPEG-2 video (ISO/IEC 13818-2, 6.2.3).
-struct VESPictureHdr : SPL::BaseHeaderSimple {
+class VESPictureHdr : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) { return SPL::HasStartCode(bytes, kPictureStartCode); }
 
   bool Parse(ByteView data);
@@ -29,14 +30,15 @@ struct VESPictureHdr : SPL::BaseHeaderSimple {
 };
 
 // What MPEG-2 adds to a picture header (ISO/IEC 13818-2, 6.2.3.1).
-struct VESPictureCodingExt : SPL::BaseHeaderSimple {
+class VESPictureCodingExt : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) {
     return IsExtension(bytes, ExtensionId::kPictureCoding);
   }
 
   bool Parse(ByteView data);
 
-  std::array<std::array<uint8_t, 2>, 2> f_code{};
+  std::array<std::array<uint8_t, 2>, 2> f_code = {};
   uint8_t intra_dc_precision = 0;
   PictureStructure picture_structure = PictureStructure::kReserved;
   bool top_field_first = false;

@@ -26,58 +26,47 @@ constexpr std::array<double, 14> kPelAspects = {1.0,    0.6735, 0.7031, 0.7615, 
                                                 1.0695, 1.095,  1.1575, 1.2015};
 
 struct DisplayAspect {
-  uint32_t height, width;
+  uint32_t height;
+  uint32_t width;
 };
 
-DisplayAspect DisplayAspectOf(uint8_t code) {
+DisplayAspect GetDisplayAspect(uint8_t code) {
   constexpr std::array<DisplayAspect, 5> kAspects = {{{1, 1}, {1, 1}, {3, 4}, {9, 16}, {1, 2}}};
   return kAspects[code < kAspects.size() ? code : 0];
 }
 
-using ProfileAndLevel = std::pair<Profile, Level>;
+// The two halves of a profile_and_level_indication (ISO/IEC 13818-2, clause 8).
+constexpr std::array<Profile, 8> kProfiles = {
+    Profile::kUnknown,     Profile::kHigh, Profile::kSpatiallyScalable,
+    Profile::kSnrScalable, Profile::kMain, Profile::kSimple};
+constexpr std::array<Level, 16> kLevels = {Level::kUnknown,  Level::kUnknown, Level::kUnknown,
+                                           Level::kUnknown,  Level::kHigh,    Level::kMain422,
+                                           Level::kHigh1440, Level::kUnknown, Level::kMain,
+                                           Level::kUnknown,  Level::kLow};
 
-// ISO/IEC 13818-2, clause 8, for an indication with the escape bit.
-ProfileAndLevel EscapedProfileAndLevel(uint8_t indication) {
-  switch (indication) {
-    case 0x80:
-      return {Profile::k422, Level::kUnknown};
-    case 0x82:
-      return {Profile::k422, Level::kHigh};
-    case 0x85:
-      return {Profile::k422, Level::kMain};
-    case 0x8A:
-      return {Profile::kMultiView, Level::kHigh};
-    case 0x8B:
-      return {Profile::kMultiView, Level::kHigh1440};
-    case 0x8D:
-      return {Profile::kMultiView, Level::kMain};
-    case 0x8E:
-      return {Profile::kMultiView, Level::kLow};
-    default:
-      return {Profile::kUnknown, Level::kUnknown};
-  }
-}
+// An indication with the escape bit stands for a profile and a level at once.
+constexpr uint8_t kEscapeBit = 0x80;
 
-ProfileAndLevel ProfileAndLevelOf(uint8_t indication) {
-  constexpr std::array<Profile, 8> kProfiles = {
-      Profile::kUnknown,     Profile::kHigh, Profile::kSpatiallyScalable,
-      Profile::kSnrScalable, Profile::kMain, Profile::kSimple};
-  if (indication & 0x80) return EscapedProfileAndLevel(indication);
-  const Profile profile = kProfiles[indication >> 4];
-  switch (indication & 0x0F) {
-    case 4:
-      return {profile, Level::kHigh};
-    case 5:
-      return {Profile::kMain, Level::kMain422};
-    case 6:
-      return {profile, Level::kHigh1440};
-    case 8:
-      return {profile, Level::kMain};
-    case 10:
-      return {profile, Level::kLow};
-    default:
-      return {profile, Level::kUnknown};
+struct EscapedIndication {
+  uint8_t code;
+  Profile profile;
+  Level level;
+};
+
+constexpr EscapedIndication kEscapedIndications[] = {
+    {0x80, Profile::k422, Level::kUnknown},        {0x82, Profile::k422, Level::kHigh},
+    {0x85, Profile::k422, Level::kMain},           {0x8A, Profile::kMultiView, Level::kHigh},
+    {0x8B, Profile::kMultiView, Level::kHigh1440}, {0x8D, Profile::kMultiView, Level::kMain},
+    {0x8E, Profile::kMultiView, Level::kLow},
+};
+
+std::pair<Profile, Level> GetProfileAndLevel(uint8_t indication) {
+  for (const auto& [code, profile, level] : kEscapedIndications) {
+    if (code == indication) return {profile, level};
   }
+  if (indication & kEscapeBit) return {Profile::kUnknown, Level::kUnknown};
+  const Level level = kLevels[indication & 0x0F];
+  return {level == Level::kMain422 ? Profile::kMain : kProfiles[indication >> 4], level};
 }
 
 }  // namespace
@@ -109,11 +98,11 @@ double VESSeqHdr::GetFrameRate() const {
 }
 
 uint32_t VESSeqHdr::GetAspectNumerator() const {
-  return DisplayAspectOf(aspect_ratio_information).height;
+  return GetDisplayAspect(aspect_ratio_information).height;
 }
 
 uint32_t VESSeqHdr::GetAspectDenominator() const {
-  return DisplayAspectOf(aspect_ratio_information).width;
+  return GetDisplayAspect(aspect_ratio_information).width;
 }
 
 bool VESSeqHdr::DeriveFormat() {
@@ -145,7 +134,7 @@ bool VESSeqExt::Parse(ByteView data) {
   frame_rate_extension_n = bits.ReadBits(2);
   frame_rate_extension_d = bits.ReadBits(5);
 
-  std::tie(profile, level) = ProfileAndLevelOf(profile_and_level_indication);
+  std::tie(profile, level) = GetProfileAndLevel(profile_and_level_indication);
   if (chroma_format != 0) known_chroma_format = chroma_format;
   return Parsed(bits);
 }

@@ -8,7 +8,8 @@
 namespace SPL_VES {
 
 // The sequence header of MPEG-1 and MPEG-2 video (ISO/IEC 13818-2, 6.2.2.1).
-struct VESSeqHdr : SPL::BaseHeaderSimple {
+class VESSeqHdr : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) { return SPL::HasStartCode(bytes, kSequenceHeaderCode); }
 
   bool Parse(ByteView data);
@@ -53,7 +54,8 @@ enum class Profile : uint8_t {
 enum class Level : uint8_t { kUnknown, kLow, kMain, kHigh1440, kHigh, kMain422 };
 
 // The extension that makes a sequence MPEG-2 (ISO/IEC 13818-2, 6.2.2.3).
-struct VESSeqExt : SPL::BaseHeaderSimple {
+class VESSeqExt : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) { return IsExtension(bytes, ExtensionId::kSequence); }
 
   bool Parse(ByteView data);
@@ -76,7 +78,8 @@ struct VESSeqExt : SPL::BaseHeaderSimple {
 };
 
 // The end of a sequence. It has no fields, and so keeps no outcome either.
-struct VESSeqEnd : SPL::BaseHeaderSimple {
+class VESSeqEnd : public SPL::BaseHeaderSimple {
+ public:
   static bool IsStartCode(ByteView bytes) { return SPL::HasStartCode(bytes, kSequenceEndCode); }
 
   bool Parse(ByteView data) const { return IsStartCode(data); }

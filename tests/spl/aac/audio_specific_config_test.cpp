@@ -43,13 +43,13 @@ TEST(AudioSpecificConfig, GivesRateChannelsAndExtensions) {
        16000, 1, true, false},
   };
   AACAudioSpecificConfig config;  // Reused, so that a flag left over would show.
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(config.Parse(c.bytes));
-    EXPECT_EQ(config.sample_rate, c.rate);
-    EXPECT_EQ(config.channels, c.channels);
-    EXPECT_EQ(config.sbr_present_flag, c.sbr);
-    EXPECT_EQ(config.ps_present_flag, c.ps);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    ASSERT_TRUE(config.Parse(test.bytes));
+    EXPECT_EQ(config.sample_rate, test.rate);
+    EXPECT_EQ(config.channels, test.channels);
+    EXPECT_EQ(config.sbr_present_flag, test.sbr);
+    EXPECT_EQ(config.ps_present_flag, test.ps);
   }
 }
 

@@ -38,20 +38,20 @@ TEST(Ac3, DescribesEncodedStreams) {
                {"ac3", 32000, 96000, 1},
                {"ac3", 44100, 192000, 2},
                {"eac3", 48000, 256000, 6}};
-  for (const auto& c : cases) {
+  for (const auto& test : cases) {
     const std::string options =
-        "-ac " + std::to_string(c.channels) + " -b:a " + std::to_string(c.bit_rate);
-    SCOPED_TRACE(c.codec + " " + options);
+        "-ac " + std::to_string(test.channels) + " -b:a " + std::to_string(test.bit_rate);
+    SCOPED_TRACE(test.codec + " " + options);
     const Bytes stream =
-        LoadFile(MakeMedia("noise." + c.codec, TestAudio(c.sample_rate, 0.4) + options));
+        LoadFile(MakeMedia("noise." + test.codec, TestAudio(test.sample_rate, 0.4) + options));
     for (const Bytes& bytes : {stream, Swapped(stream)}) {
       ExpectTruncatedUntilValid<AC3Hdr>(bytes);
       AC3StreamDescriptor descriptor;
       ASSERT_TRUE(descriptor.Detect(bytes, true));
-      EXPECT_EQ(descriptor.GetHeader().IsEAC3(), c.codec == "eac3");
-      EXPECT_EQ(descriptor.GetHeader().sample_rate, c.sample_rate);
-      EXPECT_NEAR(descriptor.GetHeader().bit_rate, c.bit_rate, 500);
-      EXPECT_EQ(descriptor.GetChannelCount(), c.channels);
+      EXPECT_EQ(descriptor.GetHeader().IsEAC3(), test.codec == "eac3");
+      EXPECT_EQ(descriptor.GetHeader().sample_rate, test.sample_rate);
+      EXPECT_NEAR(descriptor.GetHeader().bit_rate, test.bit_rate, 500);
+      EXPECT_EQ(descriptor.GetChannelCount(), test.channels);
       EXPECT_EQ(descriptor.GetConfig().size(), 20u);
     }
   }
@@ -70,10 +70,10 @@ TEST(Ac3, DerivesSizeRateAndDuration) {
       {Eac3(0, 0, 2, 0b1101).U(2, 0).Done(), 128, 14700, 696598},
       {Eac3(0, 0, 2, 0b0000).U(2, 0).Done(), 128, 192000, 53333},
   };
-  for (const auto& c : cases) {
-    const auto header = ParsedAs<AC3Hdr>(c.bytes);
+  for (const auto& test : cases) {
+    const auto header = ParsedAs<AC3Hdr>(test.bytes);
     EXPECT_EQ(std::tie(header.frame_size, header.bit_rate, header.frame_duration_100ns),
-              std::tie(c.size, c.bit_rate, c.duration));
+              std::tie(test.size, test.bit_rate, test.duration));
   }
 }
 

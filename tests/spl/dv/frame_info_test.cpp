@@ -40,15 +40,15 @@ TEST(Dv, DescribesEncodedFrames) {
       {"1440x1080", "25", "yuv422p", Format::kSmpte370M1080, 1920, 1080, 16, 25,
        ScanMode::kInterlacedHighDefinition},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.size + " " + c.options);
-    const Bytes frame = LoadFile(MakeMedia(
-        "frame.dv",
-        TestVideo(c.size, c.rate) + "-frames:v 1 -c:v dvvideo -f rawvideo -pix_fmt " + c.options));
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.size + " " + test.options);
+    const Bytes frame = LoadFile(
+        MakeMedia("frame.dv", TestVideo(test.size, test.rate) +
+                                  "-frames:v 1 -c:v dvvideo -f rawvideo -pix_fmt " + test.options));
     const auto info = ParsedAs<DVInfo>(frame);
     EXPECT_EQ(std::tie(info.format, info.width, info.height, info.aspect_width, info.scan_mode),
-              std::tie(c.format, c.width, c.height, c.aspect_width, c.scan_mode));
-    EXPECT_EQ(info.recorded_rate.numerator, c.rate_numerator);
+              std::tie(test.format, test.width, test.height, test.aspect_width, test.scan_mode));
+    EXPECT_EQ(info.recorded_rate.numerator, test.rate_numerator);
     EXPECT_EQ(info.frame_size, frame.size());
   }
 }
@@ -98,11 +98,11 @@ TEST(Dv, RefinesTheRateFromItsPack) {
       {0x18, RatePack(0x00, 0x30, 0), 60000, 30000, 1001, 3, true},
       {0x18, RatePack(0x00, 0x24, 15), 24000, 24000, 1001, 0, false},
   };
-  for (const auto& c : cases) {
-    const auto info = ParsedAs<DVInfo>(With(Frame(c.signal_type), 468, c.pack));
+  for (const auto& test : cases) {
+    const auto info = ParsedAs<DVInfo>(With(Frame(test.signal_type), 468, test.pack));
     EXPECT_EQ(std::tie(info.system_rate.numerator, info.recorded_rate.numerator,
                        info.rate_denominator, info.pulldown_mode, info.audio_present),
-              std::tie(c.system, c.recorded, c.denominator, c.pulldown, c.audio));
+              std::tie(test.system, test.recorded, test.denominator, test.pulldown, test.audio));
   }
   EXPECT_EQ(ParsedAs<DVInfo>(With(Frame(), 468, RatePack(0x80, 0x30, 0))).scan_mode,
             ScanMode::kProgressive);

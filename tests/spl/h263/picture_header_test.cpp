@@ -27,15 +27,15 @@ TEST(H263, DescribesEncodedPictures) {
       {TestVideo("352x288", "30000/1001", 0.1) + "-c:v h263p", 352, 288, 333666},
       {TestVideo("400x240", "25", 0.1) + "-c:v h263p", 400, 240, 400000},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    const Bytes stream = LoadFile(MakeMedia("pictures.263", c.arguments + " -f rawvideo"));
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.arguments);
+    const Bytes stream = LoadFile(MakeMedia("pictures.263", test.arguments + " -f rawvideo"));
     ExpectTruncatedUntilValid<H263HdrPicture>(stream);
     const auto picture = ParsedAs<H263HdrPicture>(stream);
     EXPECT_EQ(picture.picture_type, PictureType::kI);
-    EXPECT_EQ(picture.GetWidth(), c.width);
-    EXPECT_EQ(picture.GetHeight(), c.height);
-    EXPECT_EQ(picture.GetFrameDuration(), c.duration);
+    EXPECT_EQ(picture.GetWidth(), test.width);
+    EXPECT_EQ(picture.GetHeight(), test.height);
+    EXPECT_EQ(picture.GetFrameDuration(), test.duration);
   }
 }
 

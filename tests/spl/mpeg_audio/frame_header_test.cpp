@@ -1,5 +1,6 @@
 #include "spl/mpeg_audio/frame_header.h"
 
+#include "spl/mpeg_audio/scanner.h"
 #include "support/header_testing.h"
 #include "support/media.h"
 
@@ -19,14 +20,16 @@ TEST(MpegAudio, WalksEncodedStreams) {
       {"-c:a mp3", 44100, 112000, Version::kMpeg1, Layer::kLayer3, Mode::kSingleChannel},
       {"-c:a mp3", 11025, 24000, Version::kMpeg25, Layer::kLayer3, Mode::kSingleChannel},
   };
-  for (const auto& c : cases) {
-    const std::string options = c.options + " -f data -map 0 -b:a " + std::to_string(c.bit_rate);
+  for (const auto& test : cases) {
+    const std::string options =
+        test.options + " -f data -map 0 -b:a " + std::to_string(test.bit_rate);
     SCOPED_TRACE(options);
-    const Bytes stream = LoadFile(MakeMedia("frames.mpa", TestAudio(c.sample_rate, 0.3) + options));
+    const Bytes stream =
+        LoadFile(MakeMedia("frames.mpa", TestAudio(test.sample_rate, 0.3) + options));
     EXPECT_EQ(ExpectTruncatedUntilValid<AESHdr>(stream), 4u);
     const auto first = ParsedAs<AESHdr>(stream);
     EXPECT_EQ(std::tie(first.sample_rate, first.bit_rate, first.version, first.layer, first.mode),
-              std::tie(c.sample_rate, c.bit_rate, c.version, c.layer, c.mode));
+              std::tie(test.sample_rate, test.bit_rate, test.version, test.layer, test.mode));
     for (ByteView rest = stream; !rest.empty();) {
       const auto header = ParsedAs<AESHdr>(rest);
       ASSERT_FALSE(header.Differs(first));
@@ -44,10 +47,10 @@ TEST(MpegAudio, DerivesLengthAndDuration) {
       {"ff fb 90 64", 417, 261224}, {"ff fb 92 64", 418, 261224}, {"ff f3 80 00", 208, 261224},
       {"ff f5 84 00", 384, 480000}, {"ff ff e8 00", 672, 120000}, {"ff f7 e2 00", 560, 174149},
   };
-  for (const auto& c : cases) {
-    const auto header = ParsedAs<AESHdr>(Hex(c.header));
-    EXPECT_EQ(header.frame_length, c.length) << c.header;
-    EXPECT_EQ(header.frame_duration_100ns, c.duration) << c.header;
+  for (const auto& test : cases) {
+    const auto header = ParsedAs<AESHdr>(Hex(test.header));
+    EXPECT_EQ(header.frame_length, test.length) << test.header;
+    EXPECT_EQ(header.frame_duration_100ns, test.duration) << test.header;
   }
 }
 
