@@ -35,6 +35,11 @@ Bytes SampleTable(const Track& track, const std::vector<uint64_t>& offsets) {
              Box("co64", FullHeader(0), U32(number), chunk_offsets));
 }
 
+Bytes MediaInformationHeader(std::string_view handler) {
+  if (handler == "vide") return Box("vmhd", FullHeader(0, 1), Zeros(8));
+  return handler == "soun" ? Box("smhd", FullHeader(0), Zeros(4)) : Box("nmhd", FullHeader(0));
+}
+
 Bytes TrackBox(const Track& track, size_t place, const std::vector<uint64_t>& offsets) {
   uint32_t duration = 0;
   for (const TrackSample& sample : track.samples) duration += sample.duration;
@@ -54,7 +59,8 @@ Bytes TrackBox(const Track& track, size_t place, const std::vector<uint64_t>& of
       Box("mdia",
           Box("mdhd", FullHeader(0), U32s(0, 0, track.time_scale, duration), U16(kEnglish), U16(0)),
           Box("hdlr", FullHeader(0), U32(0), Text(track.handler), Zeros(13)),
-          Box("minf", references, SampleTable(track, offsets))));
+          Box("minf", MediaInformationHeader(track.handler), references,
+              SampleTable(track, offsets))));
 }
 
 // Also returns the samples in file order, in `media`.
