@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "boxes/time_scale.h"
 #include "spl/h264/picture_parameter_set.h"
@@ -101,7 +102,9 @@ Status CH264SpecificBoxAtom::ParseRecord(BoxReader& record) {
   } else {
     AppendWithLengths(decoder_specific_info_, units, configuration_.length_size_minus_one + 1);
   }
-  return AnalyseSequenceParameterSet(start_code_form);
+  // A record is of use without a set that parses: that of an "avc3" entry may have none at all.
+  std::ignore = AnalyseSequenceParameterSet(start_code_form);
+  return Status::kOk;
 }
 
 Status CH264SpecificBoxAtom::AnalyseSequenceParameterSet(ByteView data) {

@@ -81,7 +81,7 @@ void CMP4ESDAtom::ReadFields(BoxReader& in) {
   ReadDecoderConfig(in);
   if (in.GetBytesLeft() == 0 || in.Get<uint8_t>() != kDecoderSpecificInfoTag) return;
   decoder_specific_info_ = in.GetBytes(ReadDescriptorLength(in));
-  if (in.Finish() == Status::kOk) in.Check(AnalyseDecoderSpecificInfo());
+  if (in.IsOk()) AnalyseDecoderSpecificInfo();
 }
 
 void CMP4ESDAtom::ReadStreamFields(BoxReader& in) {

@@ -75,7 +75,7 @@ class CMP4ESDAtom final : public CMP4FullAtom {
   void ReadStreamFields(BoxReader& in);
   void ReadDecoderConfig(BoxReader& in);
 
-  Status AnalyseDecoderSpecificInfo();
+  void AnalyseDecoderSpecificInfo();
   Status AnalyseAudioStream(const StreamDescription& stream, FourCC format);
   Status AnalyseAacStream(const StreamDescription& stream);
   void AnalyseAudioSpecificConfig();

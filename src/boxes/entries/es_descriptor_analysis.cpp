@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "boxes/entries/es_descriptor.h"
 #include "boxes/time_scale.h"
@@ -126,18 +127,20 @@ T LoadFromRecord(ByteView record, size_t offset) {
 
 }  // namespace
 
-Status CMP4ESDAtom::AnalyseDecoderSpecificInfo() {
+void CMP4ESDAtom::AnalyseDecoderSpecificInfo() {
   switch (object_type_) {
     case ObjectType::kMpeg4Audio:
     case ObjectType::kMpeg2AacMain:
     case ObjectType::kMpeg2AacLowComplexity:
     case ObjectType::kMpeg2AacScalable:
       AnalyseAudioSpecificConfig();
-      return Status::kOk;
+      break;
     case ObjectType::kMpeg4Visual:
-      return AnalyseVisualObjectLayer(nullptr);
+      // The headers may come with the samples instead.
+      std::ignore = AnalyseVisualObjectLayer(nullptr);
+      break;
     default:
-      return Status::kOk;
+      break;
   }
 }
 

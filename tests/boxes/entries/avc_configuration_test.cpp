@@ -87,20 +87,25 @@ TEST(AvcConfiguration, DerivesRateAndAspect) {
   }
 }
 
-TEST(AvcConfiguration, NeedsOneSequenceParameterSetThatParses) {
+TEST(AvcConfiguration, DescribesThePictureIfOneSequenceParameterSetParses) {
   const Bytes head = Hex("01 42 dc 1e ff");
   const Bytes with_vui = Unit({.tick = 1, .time_scale = 50});
-  const std::pair<Bytes, Status> cases[] = {
-      {Join(head, U8(0xE1), Counted(kSps), U8(0)), Status::kOk},
-      {Join(head, U8(0xE2), Counted(Hex("67 42 03")), Counted(kSps), U8(0)), Status::kOk},
-      {Record(First(with_vui, with_vui.size() - 1)), Status::kOk},
-      {Join(head, U8(0xE0), U8(0)), Status::kInvalidArgument},
-      {Record(Hex("67 42 03")), Status::kInvalidArgument},
+  const std::pair<Bytes, uint32_t> cases[] = {
+      {Join(head, U8(0xE1), Counted(kSps), U8(0)), 720},
+      {Join(head, U8(0xE2), Counted(Hex("67 42 03")), Counted(kSps), U8(0)), 720},
+      {Record(First(with_vui, with_vui.size() - 1)), 720},
+      {Join(head, U8(0xE0), U8(0)), 0},
+      {Record(Hex("67 42 03")), 0},
   };
-  for (const auto& [record, status] : cases) {
+  for (const auto& [record, width] : cases) {
+    SCOPED_TRACE(testing::PrintToString(record));
     CH264SpecificBoxAtom box;
-    EXPECT_EQ(ReadBox(box, Box("avcC", record)), status) << testing::PrintToString(record);
+    ASSERT_EQ(ReadBox(box, Box("avcC", record)), Status::kOk);
+    EXPECT_EQ(box.GetConfiguration().display_rectangle.GetWidth(), width);
+    EXPECT_EQ(box.GetConfiguration().level, 30);
   }
+  EXPECT_EQ(CH264SpecificBoxAtom().AnalyseSequenceParameterSet(Join(kStartCode, kPps)),
+            Status::kInvalidArgument);
 }
 
 TEST(AvcConfiguration, RefusesARecordThatIsCutShort) {

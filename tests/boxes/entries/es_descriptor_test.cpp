@@ -136,12 +136,17 @@ TEST(EsDescriptor, AnalysesAVideoObjectLayer) {
   }
 }
 
-TEST(EsDescriptor, NeedsAVisualHeaderNearTheStart) {
-  CMP4ESDAtom esds;
-  EXPECT_EQ(ReadBox(esds, Esds(0x20, Join(Bytes(128, 0xFF), Layer(1, 25)))), Status::kReadPastBox);
-  EXPECT_EQ(ReadBox(esds, Esds(0x20, Hex("000000"))), Status::kReadPastBox);
-  EXPECT_EQ(ReadBox(esds, Esds(0x20, Hex("00000001 67"))), Status::kOk);
-  EXPECT_EQ(ReadBox(esds, Esds(0x61, Hex("ff"))), Status::kOk);
+TEST(EsDescriptor, TellsNothingOfVideoWithoutAHeaderNearTheStart) {
+  const std::pair<uint8_t, Bytes> cases[] = {
+      {0x20, Join(Bytes(128, 0xFF), Layer(1, 25))},   {0x20, Hex("000000")}, {0x20, {}},
+      {0x20, Join(Hex("00000001 67"), Layer(1, 25))}, {0x61, Layer(1, 25)},
+  };
+  for (const auto& [object_type, info] : cases) {
+    CMP4ESDAtom esds;
+    ASSERT_EQ(ReadBox(esds, Esds(object_type, info)), Status::kOk);
+    EXPECT_EQ(Copy(esds.GetDecoderSpecificInfo()), info);
+    EXPECT_EQ(esds.GetFormat().width, 0u);
+  }
 }
 
 TEST(EsDescriptor, ReadsTheVisualHeadersOfEncoders) {
