@@ -31,8 +31,9 @@ Status CSampleEncryptionAtom::AddSample(ByteView iv, std::span<const Subsample> 
 
 void CSampleEncryptionAtom::ReadFields(BoxReader& in) {
   in(sample_count_);
-  // No IV size makes a record smaller than this.
-  if (sample_count_ == 0 || !in.Holds(sample_count_, GetSubsampleCountSize())) return;
+  // Other versions and flags add or omit fields. Without them no record is smaller than this.
+  const bool is_plain = GetVersion() == 0 && !HasFlag(~kUsesSubsamples);
+  if (is_plain && (sample_count_ == 0 || !in.Holds(sample_count_, GetSubsampleCountSize()))) return;
   Bytes bytes = in.GetRest();
   if (InterpretRecords(bytes)) return;
   records_.clear();

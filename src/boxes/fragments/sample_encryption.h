@@ -10,7 +10,8 @@
 // "senc" (ISO/IEC 23001-7, 7.2): each sample's initialisation vector and protected ranges.
 //
 // The box does not say how long its vectors are. Records that the IV size set here does not fit
-// are not interpreted, and are written back as they came.
+// are not interpreted, and are written back as they came. So is a layout of another version or with
+// other flags, whose first word need not even be the sample count.
 class CSampleEncryptionAtom final : public CMP4FullAtom {
  public:
   struct Subsample {

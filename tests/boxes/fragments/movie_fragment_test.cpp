@@ -43,6 +43,10 @@ TEST(TrackFragment, BoxesThatAreNotUnderstoodDoNotCostTheRuns) {
       Box("senc", FullHeader(0, 2), U32(1), long_iv),
       Box("senc", FullHeader(0, 2), U32(1), U16(1), U16(5), U32(100)),
       Box("senc", FullHeader(0), U32(0xFFFFFFFF)),
+      // The track's parameters overridden in front of the count, and no record for clear samples.
+      Box("senc", FullHeader(0, 3), U24(1), U8(16), Zeros(16), U32(1), long_iv),
+      Box("senc", FullHeader(0, 1), U24(0), U8(0), Zeros(16), U32(3)),
+      Box("senc", FullHeader(2, 2), U32(3)),
       Box("sgpd", FullHeader(0), Text("roll"), U32(1), U16(0xFFFF)),
       Box("sgpd", FullHeader(2), Text("roll"), U32s(2, 1, 1), U16(0xFFFF)),
       Box("sgpd", FullHeader(1), Text("seig"), U32s(37, 1), U32(0x00190100), Zeros(16), U8(16),
