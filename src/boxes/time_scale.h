@@ -12,6 +12,10 @@ uint64_t GetCurrentMP4Time();
 // the product of the two factors when it is large.
 uint32_t ChooseTimeScale(const MP4AtomSettings& settings, uint32_t coded_time_scale,
                          uint32_t factor_a, uint32_t factor_b, double frame_rate);
+// The same for a stream that codes no time scale.
+inline uint32_t ChooseTimeScale(const MP4AtomSettings& settings, double frame_rate) {
+  return ChooseTimeScale(settings, 0, 0, 0, frame_rate);
+}
 
 // How many seconds a frame at `frame_rate` is longer or shorter than `numerator` / `denominator`.
 float FrameDurationDistance(uint32_t numerator, uint32_t denominator, double frame_rate);

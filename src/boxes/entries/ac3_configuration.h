@@ -4,6 +4,10 @@
 
 #include "boxes/entries/raw_configuration.h"
 
+namespace SPL_AC3 {
+class AC3StreamDescriptor;
+}
+
 // What a "dac3" says of its stream, and a "dec3" of each independent substream.
 struct AC3Substream {
   uint8_t fscod = 0;
@@ -23,12 +27,13 @@ class CAC3SpecificBoxAtom final : public CRawConfigurationAtom {
  public:
   CAC3SpecificBoxAtom() : CRawConfigurationAtom("dac3"_4cc) {}
 
+  // Prepares the box for writing. An E-AC-3 frame turns it into a "dec3".
+  Status FillFromFrame(const SPL_AC3::AC3StreamDescriptor& frame);
+
   const AC3Substream& GetStream() const { return stream_; }
   uint8_t GetBitRateCode() const { return bit_rate_code_; }
   uint32_t GetSamplingRate() const { return sampling_rate_; }
-  void SetSamplingRate(uint32_t rate) { sampling_rate_ = rate; }
   uint32_t GetChannelCount() const { return channel_count_; }
-  void SetChannelCount(uint32_t count) { channel_count_ = count; }
 
  private:
   Status Decode(ByteView payload) override;

@@ -8,6 +8,7 @@
 
 #include "boxes/time_scale.h"
 #include "spl/h264/picture_parameter_set.h"
+#include "spl/h264/scanner.h"
 #include "spl/h264/sequence_parameter_set.h"
 #include "spl/time_units.h"
 
@@ -35,7 +36,7 @@ std::optional<H264HdrSeqParSet> FindSequenceParameterSet(ByteView data) {
   // it, though not so far that the search could take quadratic time.
   constexpr size_t kLongestOverrun = 64;
   H264HdrSeqParSet sps;
-  for (const ByteView piece : SplitAtStartCodes(data)) {
+  for (const ByteView piece : SPL_H264::SplitNalUnits(data)) {
     const ByteView rest = data.subspan(piece.data() - data.data());
     if (sps.Parse(rest.first(std::min(rest.size(), piece.size() + kLongestOverrun)))) return sps;
   }
@@ -67,8 +68,8 @@ template <class Set, class GetKey>
 NalUnitList CollectParameterSets(ByteView data, GetKey get_key) {
   std::map<std::invoke_result_t<GetKey, const Set&>, ByteView> by_key;
   Set set;
-  for (const ByteView piece : SplitAtStartCodes(data)) {
-    if (set.Parse(piece)) by_key[get_key(set)] = WithoutStartCode(piece);
+  for (const ByteView piece : SPL_H264::SplitNalUnits(data)) {
+    if (set.Parse(piece)) by_key[get_key(set)] = SPL_H264::WithoutStartCode(piece);
   }
   NalUnitList units;
   for (const auto& [key, unit] : by_key) units.push_back(unit);

@@ -17,7 +17,6 @@
 #include "spl/mpeg_video/sequence_headers.h"
 #include "spl/picture_geometry.h"
 #include "spl/saturate.h"
-#include "spl/time_units.h"
 
 namespace {
 
@@ -101,8 +100,8 @@ uint32_t DeriveRate(const MPEG4HdrVidObjLayer& layer, const StreamDescription* s
   for (const auto& known : kKnownTimeResolutions) {
     if (known.resolution == resolution) return known.rate;
   }
-  if (!stream || stream->frame_duration_100ns == 0) return resolution;
-  const double frame_rate = SPL::k100nsPerSecond / stream->frame_duration_100ns;
+  const double frame_rate = stream ? stream->GetRateByFrameDuration() : 0;
+  if (frame_rate == 0) return resolution;
   return ChooseTimeScale(CMP4BaseAtom::GetSettings(), resolution, 0, 2, frame_rate);
 }
 

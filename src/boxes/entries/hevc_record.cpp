@@ -2,6 +2,7 @@
 
 #include "spl/bitstream_reader.h"
 #include "spl/bitstream_writer.h"
+#include "spl/h264/scanner.h"
 
 namespace {
 
@@ -91,10 +92,10 @@ Bytes HEVCDecoderConfigurationRecord::WriteFields() const {
 
 std::optional<Bytes> BuildHEVCNalUnitArray(ByteView data, uint8_t type, bool is_complete) {
   SPL_HEVC::THEVCHdrNU header;
-  for (const ByteView piece : SplitAtStartCodes(data)) {
+  for (const ByteView piece : SPL_H264::SplitNalUnits(data)) {
     if (!header.Parse(piece)) break;
     if (header.nal_unit_type != type) continue;
-    const ByteView unit = WithoutStartCode(piece);
+    const ByteView unit = SPL_H264::WithoutStartCode(piece);
     if (!FitsIntoRecord(unit)) break;
     const uint8_t head = (is_complete ? kArrayCompleteFlag : 0) | kArrayReservedBit | type;
     Bytes array = {head, 0, 1};  // numNalus is 1.

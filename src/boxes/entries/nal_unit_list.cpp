@@ -1,7 +1,5 @@
 #include "boxes/entries/nal_unit_list.h"
 
-#include "spl/h264/scanner.h"
-
 namespace {
 
 void AppendUnit(Bytes& out, uint64_t prefix, size_t prefix_size, ByteView unit) {
@@ -29,20 +27,4 @@ void AppendWithLengths(Bytes& out, std::span<const ByteView> units, size_t lengt
 void AppendWithStartCodes(Bytes& out, std::span<const ByteView> units) {
   constexpr uint32_t kStartCode = 1;
   for (const ByteView unit : units) AppendUnit(out, kStartCode, sizeof kStartCode, unit);
-}
-
-std::vector<ByteView> SplitAtStartCodes(ByteView data) {
-  SPL_H264::H264Parser scanner;
-  scanner.SetData(data);
-  std::vector<ByteView> pieces;
-  for (const uint8_t* start = scanner.FindNext(); start != nullptr;) {
-    const uint8_t* next = scanner.FindNext();
-    pieces.emplace_back(start, next ? next : data.data() + data.size());
-    start = next;
-  }
-  return pieces;
-}
-
-ByteView WithoutStartCode(ByteView piece) {
-  return piece.subspan(SPL_H264::StartCodeLength(piece));
 }

@@ -17,7 +17,3 @@ void ReadRecordUnits(BoxReader& in, uint32_t count, NalUnitList& units);
 
 void AppendWithLengths(Bytes& out, std::span<const ByteView> units, size_t length_size);
 void AppendWithStartCodes(Bytes& out, std::span<const ByteView> units);
-
-// The pieces of a byte stream from each start code to the next.
-std::vector<ByteView> SplitAtStartCodes(ByteView data);
-ByteView WithoutStartCode(ByteView piece);

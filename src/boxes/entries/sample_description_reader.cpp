@@ -4,6 +4,7 @@
 #include "boxes/entries/amr_configuration.h"
 #include "boxes/entries/avc_configuration.h"
 #include "boxes/entries/dts_configuration.h"
+#include "boxes/entries/es_descriptor.h"
 #include "boxes/entries/h263_configuration.h"
 #include "boxes/entries/hevc_configuration.h"
 #include "boxes/entries/motion_jpeg2000.h"
@@ -199,8 +200,9 @@ class CMP4SampleDescriptionAtom::EntryReader {
     RETURN_IF_FAILED(wave.ReadBody(header, stream));
     const CMP4ESDAtom& esds = Keep(std::make_unique<CMP4ESDAtom>(wave.GetEsDescriptor()));
     entry_.object_type_indication = esds.GetObjectTypeIndication();
-    if (entry_.version == 2 && esds.GetRate() != 0)
+    if (entry_.version == 2 && esds.GetRate() != 0) {
       entry_.rate = static_cast<float>(esds.GetRate());
+    }
     entry_.is_little_endian = wave.GetEndian().IsLittleEndian();
     return Status::kOk;
   }

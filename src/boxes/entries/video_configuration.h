@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "boxes/field_atom.h"
 #include "spl/video_syntax.h"
 

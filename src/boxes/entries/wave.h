@@ -1,20 +1,10 @@
 #pragma once
 
 #include "boxes/entries/es_descriptor.h"
+#include "boxes/fragments/original_format.h"
 
 // "frma" inside a "wave": the format of the sample entry that the box belongs to.
-class CFormatAtom final : public CMP4FieldAtom {
- public:
-  CFormatAtom() : CMP4FieldAtom("frma"_4cc) {}
-
-  FourCC GetDataFormat() const { return data_format_; }
-  void SetDataFormat(FourCC format) { data_format_ = format; }
-
- private:
-  void Fields(BoxIo& io) override { io(data_format_); }
-
-  FourCC data_format_ = 0;
-};
+using CFormatAtom = COriginalFormatAtom;
 
 // "enda": the byte order of uncompressed samples.
 class CEndianAtom final : public CMP4FieldAtom {

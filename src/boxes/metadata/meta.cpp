@@ -40,7 +40,8 @@ Status CGenericMetaAtom::ReadChild(const CMP4BaseAtom& header, CMP4BaseStream& s
   }
 }
 
-Status CMetaAtom::CreateChild(FourCC type) {
+// Unlike other containers, this one keeps the earlier children of a type.
+Status CMetaAtom::CreateMetaChild(FourCC type) {
   switch (type) {
     case "hdlr"_4cc:
       return CreateHandlerReference();

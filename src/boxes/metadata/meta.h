@@ -30,7 +30,7 @@ class CGenericMetaAtom final : public CMP4FullAtom, public CMP4BaseContainerAtom
 class CMetaAtom final : public CMP4ContainerAtom {
  public:
   CMetaAtom() : CMP4ContainerAtom("meta"_4cc) {}
-  Status CreateChild(FourCC type) override;
+  Status CreateChild(FourCC type) override { return CreateMetaChild(type); }
 
   // The last of each kind.
   CMP4HandlerReferenceAtom* GetHandlerReference() const { return handler_; }
@@ -38,6 +38,7 @@ class CMetaAtom final : public CMP4ContainerAtom {
 
  private:
   void AddDefaultChildTypes() override;
+  Status CreateMetaChild(FourCC type);
   Status CreateHandlerReference();
 
   CMP4HandlerReferenceAtom* handler_ = nullptr;

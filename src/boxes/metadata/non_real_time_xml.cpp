@@ -219,8 +219,9 @@ uint32_t CMP4XMLAtom::FramesToTimecode(Timecode* timecode, uint32_t frame_count)
   if (fps == 0) return 0;
   const uint32_t count = CountsFramePairs() ? frame_count / 2 : frame_count;
   const uint32_t seconds = count / fps;
-  if (timecode)
+  if (timecode) {
     *timecode = {false, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60, count % fps};
+  }
   return seconds;
 }
 
