@@ -87,12 +87,11 @@ Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
   // The file has turned out shorter than the window; the next one will tell.
   if (bytes.size() < size) return Status::kOk;
 
-  ByteView data = bytes;
-  if (route.converter) {
-    if (!window.is_final) bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
-    if (bytes.empty() && rest != 0) return Status::kOk;
-    data = route.converter->ConvertNalUnitsToAnnexB(bytes);
+  if (route.converter && !window.is_final) {
+    bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
   }
+  if (bytes.empty() && rest != 0) return Status::kOk;
+  const ByteView data = route.converter ? route.converter->ConvertNalUnitsToAnnexB(bytes) : bytes;
   const SamplePiece piece = {.data = data,
                              .is_first = !is_inside_sample_,
                              .is_last = bytes.size() == rest || window.is_final,

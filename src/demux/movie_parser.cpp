@@ -29,7 +29,7 @@ double GetFragmentsEndSeconds(const TrackIndex& track) {
     last = &entry;
     last_end = end;
   }
-  return last ? track.GetStartSeconds(*last) + track.GetDurationSeconds(*last) : 0;
+  return last ? track.GetEndSeconds(*last) : 0;
 }
 
 }  // namespace

@@ -69,6 +69,11 @@ class TrackIndex {
   double GetDurationSeconds(const SampleIndexEntry& entry) const {
     return ToSeconds(entry.duration_units);
   }
+  // Exactly where the next sample starts, which the sum of the two above need not be.
+  double GetEndSeconds(const SampleIndexEntry& entry) const {
+    const uint64_t end = static_cast<uint64_t>(entry.start_units) + entry.duration_units;
+    return ToSeconds(static_cast<int64_t>(end + shift_));
+  }
 
   bool IsInFileOrder() const { return is_in_file_order_; }
   uint32_t GetNumberAt(uint32_t position) const {

@@ -104,10 +104,6 @@ std::optional<uint32_t> TrackSearch::FindSampleByTime(double seconds, bool field
   return map[at];
 }
 
-double TrackSearch::GetEndSeconds(uint32_t number) const {
-  return track_.GetStartSeconds(track_[number]) + track_.GetDurationSeconds(track_[number]);
-}
-
 std::optional<uint32_t> TrackSearch::FindSampleEndingAfter(double seconds) {
   const Numbers& ends = BuildOnce(latest_ends_, [this](Numbers& numbers) {
     numbers.reserve(track_.GetCount());

@@ -38,7 +38,7 @@ class TrackSearch {
   bool IsRanked(uint64_t number) const {
     return track_.GetTables().has_composition_offsets && number < track_.GetTables().count;
   }
-  double GetEndSeconds(uint32_t number) const;
+  double GetEndSeconds(uint32_t number) const { return track_.GetEndSeconds(track_[number]); }
   void SortByStart(Numbers& numbers) const;
 
   template <class Fill>
