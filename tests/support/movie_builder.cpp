@@ -116,11 +116,13 @@ std::vector<Bytes> DataOf(const std::vector<TrackSample>& samples) {
 Bytes AvcSps() { return Hex("67 42 c0 0b da 0a 36 40"); }
 Bytes AvcPps() { return Hex("68 ce 38 80"); }
 
+Bytes AvcConfigurationBox(uint8_t length_size, const Bytes& sps, const Bytes& pps) {
+  return Box("avcC", Bytes{1, sps[1], sps[2], sps[3]}, U8(0xFC | (length_size - 1)), U8(0xE1),
+             BigEndian(sps.size(), 2), sps, U8(1), BigEndian(pps.size(), 2), pps);
+}
+
 Bytes AvcEntry(uint8_t length_size, const Bytes& sps, const Bytes& pps) {
-  return VisualEntry(
-      "avc1", 160, 96,
-      Box("avcC", Bytes{1, sps[1], sps[2], sps[3]}, U8(0xFC | (length_size - 1)), U8(0xE1),
-          BigEndian(sps.size(), 2), sps, U8(1), BigEndian(pps.size(), 2), pps));
+  return VisualEntry("avc1", 160, 96, AvcConfigurationBox(length_size, sps, pps));
 }
 
 Bytes EsDescriptorBox(uint8_t object_type, const Bytes& decoder_specific_info) {
@@ -129,8 +131,9 @@ Bytes EsDescriptorBox(uint8_t object_type, const Bytes& decoder_specific_info) {
   };
   const bool is_video =
       object_type == 0x20 || (object_type >= 0x60 && object_type <= 0x65) || object_type == 0x6A;
-  const Bytes config = descriptor(4, Join(U8(object_type), U8(is_video ? 0x11 : 0x15), Zeros(11),
-                                          descriptor(5, decoder_specific_info)));
+  const Bytes info = decoder_specific_info.empty() ? Bytes() : descriptor(5, decoder_specific_info);
+  const Bytes config =
+      descriptor(4, Join(U8(object_type), U8(is_video ? 0x11 : 0x15), Zeros(11), info));
   return Box("esds", FullHeader(0),
              descriptor(3, Join(U16(1), U8(0), config, descriptor(6, U8(2)))));
 }

@@ -44,6 +44,8 @@ std::vector<Bytes> DataOf(const std::vector<TrackSample>& samples);
 // The parameter sets of AvcEntry, without start codes: 160x96, Baseline, level 1.1.
 Bytes AvcSps();
 Bytes AvcPps();
+Bytes AvcConfigurationBox(uint8_t length_size = 4, const Bytes& sps = AvcSps(),
+                          const Bytes& pps = AvcPps());
 Bytes AvcEntry(uint8_t length_size = 4, const Bytes& sps = AvcSps(), const Bytes& pps = AvcPps());
 Bytes EsDescriptorBox(uint8_t object_type, const Bytes& decoder_specific_info);
 

@@ -1,0 +1,179 @@
+// Where samples lie, when they start and which are key frames, from tables and from fragments.
+
+#include <gmock/gmock.h>
+
+#include <numeric>
+
+#include "support/pull_testing.h"
+
+namespace {
+
+// Two pictures that change places behind a key frame.
+std::vector<TrackSample> Reordered() {
+  return {{{1}, 40, 40}, {{2}, 40, 80, false}, {{3}, 40, 0, false}};
+}
+
+Numbers DeliveredStartsMs(const Bytes& file) {
+  PullClient client(SaveMovie(file));
+  client.DeliverAll();
+  return StartsMs(client.sinks.back());
+}
+
+TEST(SampleTimes, BeginAtZeroOrAreDelayedByTheEdit) {
+  const std::pair<std::optional<int32_t>, Numbers> cases[] = {
+      {std::nullopt, {0, 80, 40}}, {-1, {0, 80, 40}}, {0, {0, 80, 40}}, {40, {80, 160, 120}}};
+  for (const auto& [media_time, starts] : cases) {
+    Track track = OpaqueVideoTrack(Reordered());
+    track.edit_media_time = media_time;
+    EXPECT_EQ(DeliveredStartsMs(MovieFile({track})), starts) << media_time.value_or(-9);
+  }
+  const Track one_offset = OpaqueVideoTrack({{{1}, 40, 500}});
+  EXPECT_EQ(DeliveredStartsMs(MovieFile({one_offset})), Values(0));
+}
+
+TEST(SampleTimes, ContinueInFragmentsOnTheTracksOwnTimeLine) {
+  const Track longer = OpaqueVideoTrack({{{9}, 5000}});
+  Track track = OpaqueVideoTrack(Reordered());
+  track.time_scale = 500;
+  const auto file = [&] {
+    return Join(MovieFile({longer, track}, {.movie_boxes = Mvex(Trex(1), Trex(2))}),
+                MovieFragment({{}, Reordered()}));
+  };
+  EXPECT_EQ(DeliveredStartsMs(file()), Values(0, 160, 80, 240, 400, 320));
+  track.edit_media_time = 40;
+  EXPECT_EQ(DeliveredStartsMs(file()), Values(160, 320, 240, 400, 560, 480));
+  track.time_scale = 0;  // Stands for 600, without the edit.
+  EXPECT_EQ(DeliveredStartsMs(file()), Values(0, 133, 67, 200, 333, 267));
+}
+
+TEST(SampleTimes, DoNotDrift) {
+  constexpr uint32_t kCount = 300'001;
+  Track track = OpaqueVideoTrack();
+  track.time_scale = 30000;
+  PullClient client(SaveMovie(Join(MovieFile({track}, {.movie_boxes = Mvex(Trex(1, 1001, 1))}),
+                                   Moof(Traf(Tfhd(1), Trun(kCount))), Box("mdat", Zeros(kCount)))));
+  client.NewParser();
+  EXPECT_EQ(+client.Seek({.sample = kCount - 1}).found_start_ticks,
+            int64_t{10010} * MP4DMUX_TICKS_PER_SECOND);
+}
+
+// Two video tracks whose samples are one byte each.
+const Bytes kEmptyMovie = MovieFile({OpaqueVideoTrack(), OpaqueVideoTrack()},
+                                    {.movie_boxes = Mvex(Trex(1, 40, 1), Trex(2, 40, 1))});
+
+// Where a fragment's media data begins.
+struct Place {
+  uint32_t in_fragment = 0;
+  uint32_t in_file = 0;
+};
+
+// The places in the media data from which each track's samples are taken.
+std::vector<Numbers> LocateSamples(const std::function<Bytes(Place)>& spell_parts) {
+  const auto in_fragment = static_cast<uint32_t>(Moof(spell_parts({})).size() + 8);
+  const Place place = {in_fragment, static_cast<uint32_t>(kEmptyMovie.size() + in_fragment)};
+  Bytes media(20);
+  std::iota(media.begin(), media.end(), 0);
+  PullClient client(SaveMovie(Join(kEmptyMovie, Moof(spell_parts(place)), Box("mdat", media))));
+  client.DeliverAll();
+  return {LastBytes(client.sinks[0]), LastBytes(client.sinks[1])};
+}
+
+Bytes RunAt(uint32_t offset) { return Trun(2, kTrunOffset, {offset}); }
+
+TEST(FragmentData, EveryRunHasItsOwnOffsetOrFollowsTheLast) {
+  EXPECT_EQ(LocateSamples([](Place at) {
+              return Join(Traf(Tfhd(1), RunAt(at.in_fragment + 1), RunAt(at.in_fragment + 8),
+                               Trun(0, kTrunOffset, {0}), Trun(1)),
+                          Traf(Tfhd(2), Trun(2)));
+            }),
+            (std::vector<Numbers>{{1, 2, 8, 9, 10}, {11, 12}}));
+}
+
+TEST(FragmentData, CountsFromTheBaseOffset) {
+  EXPECT_EQ(LocateSamples([](Place at) {
+              return Join(Traf(Tfhd(1, kTfhdBaseOffset, {0, at.in_file + 3}), Trun(2), RunAt(10)),
+                          Traf(Tfhd(2, kTfhdBaseOffset, {0, at.in_file + 9}), RunAt(-2U)));
+            }),
+            (std::vector<Numbers>{{3, 4, 13, 14}, {7, 8}}));
+}
+
+TEST(FragmentData, OfALaterTrackCountsFromTheEarlierDataUnlessItClearsTheFragment) {
+  EXPECT_EQ(LocateSamples([](Place at) {
+              return Join(Traf(Tfhd(1), RunAt(at.in_fragment)), Traf(Tfhd(2), RunAt(3), RunAt(9)));
+            }),
+            (std::vector<Numbers>{{0, 1}, {5, 6, 11, 12}}));
+  EXPECT_EQ(LocateSamples([](Place at) {
+              return Join(Traf(Tfhd(1), RunAt(at.in_fragment)),
+                          Traf(Tfhd(2), RunAt(at.in_fragment + 3)));
+            }),
+            (std::vector<Numbers>{{0, 1}, {3, 4}}));
+}
+
+TEST(FragmentData, OfAnUnknownTrackIsPassedOver) {
+  EXPECT_EQ(LocateSamples([](Place) {
+              return Join(Traf(Tfhd(9), Trun(2, kTrunSizes, {2, 3})),
+                          Traf(Tfhd(9, kTfhdSize, {2}), Trun(2)), Traf(Tfhd(1), Trun(1)));
+            }),
+            (std::vector<Numbers>{{9}, {}}));
+}
+
+TEST(FragmentData, ThatHasNotBeenWrittenYetIsLeftOut) {
+  PullClient client(SaveMovie(
+      Join(kEmptyMovie, MovieFragment({CountedSamples(2)}), Moof(Traf(Tfhd(1), Trun(5))))));
+  EXPECT_EQ(+client.GetFormat(0).sample_count, 2U);
+}
+
+TEST(FragmentKeyFrames, FollowTheNearestFlagsUnlessThoseAreZero) {
+  constexpr uint32_t kSync = kSyncSampleFlags;
+  constexpr uint32_t kNonSync = kNonSyncSampleFlags;
+  const struct {
+    uint32_t trex_flags;
+    Bytes part;
+    Numbers keys;
+  } cases[] = {
+      {0, Traf(Tfhd(1), Trun(2), Trun(1)), {1, 0, 1}},
+      {kSync, Traf(Tfhd(1), Trun(3)), {1, 1, 1}},
+      {kSync, Traf(Tfhd(1, kTfhdFlags, {kNonSync}), Trun(3)), {0, 0, 0}},
+      {kNonSync, Traf(Tfhd(1), Trun(1), Trun(2, kTrunFirstFlags, {kSync})), {0, 1, 0}},
+      {kSync, Traf(Tfhd(1), Trun(4, kTrunFlags, {0x10000, kSync, 0x1000000, 0})), {0, 1, 0, 0}},
+  };
+  for (const auto& [trex_flags, part, keys] : cases) {
+    PullClient client(SaveMovie(
+        Join(MovieFile({OpaqueVideoTrack()}, {.movie_boxes = Mvex(Trex(1, 40, 1, trex_flags))}),
+             Moof(part), Box("mdat", Zeros(4)))));
+    client.DeliverAll();
+    EXPECT_EQ(KeyFlags(client.sinks[0]), keys);
+  }
+}
+
+TEST(FragmentKeyFrames, AreFoundInEarlierFragments) {
+  PullClient client(SaveMovie(Join(kEmptyMovie, MovieFragment({{{{1}}, {{2}}}}),
+                                   MovieFragment({{{.data = {3}, .is_key = false}}}))));
+  client.NewParser();
+  const Sink& sink = client.AddStream(0);
+  EXPECT_EQ(+client.Seek({.sample = 2}).key_sample, 1U);
+  client.Drain();
+  EXPECT_EQ(LastBytes(sink), Values(2, 3));
+}
+
+TEST(FileOrder, HoldsOverDecodingOrderAndOverlappingSamplesArePassedOver) {
+  EXPECT_EQ(LocateSamples([](Place at) {
+              return Join(
+                  Traf(Tfhd(1), RunAt(at.in_fragment + 10), RunAt(at.in_fragment),
+                       Trun(1, kTrunSizes, {4})),
+                  Traf(Tfhd(2), Trun(2, kTrunOffset | kTrunSizes, {at.in_fragment + 4, 3, 1})));
+            }),
+            (std::vector<Numbers>{{0, 1, 5, 10, 11}, {7}}));
+}
+
+TEST(AdpcmChunks, AreAsLargeAsTheirPackets) {
+  const Bytes entry = SoundEntry({"ms\0\x11", 4}, 1, 1, 8000, U32s(505, 256, 256, 2));
+  const std::vector<TrackSample> chunks = {{Bytes(512, 1), 1010}, {Bytes(256, 2), 505}};
+  PullClient client(
+      SaveTracks({PcmTrack(entry, chunks, 8000), OpaqueVideoTrack(CountedSamples(2))}));
+  client.DeliverAll();
+  EXPECT_EQ(client.sinks[0].GetData(), DataOf(chunks));
+  EXPECT_EQ(LastBytes(client.sinks[1]), Values(1, 2));
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// How streams are described, from their sample entries and their first samples.
+
+#include <gmock/gmock.h>
+
+#include "support/nal_units.h"
+#include "support/pull_testing.h"
+
+namespace {
+
+Track VideoTrack(const Bytes& entry, const std::vector<Bytes>& data) {
+  Track track = {.entries = {entry}};
+  for (const Bytes& sample : data) track.samples.push_back({sample});
+  return track;
+}
+
+mp4dmux_video_format_tt DescribeVideo(const Track& track) {
+  return PullClient(SaveTracks({track})).GetFormat(0).format->video;
+}
+
+TEST(StreamFormat, StatesEveryFieldOfVideoAndAudio) {
+  Track video = AvcTrack(CountedSamples(3, 1001));
+  video.id = 5;
+  video.time_scale = 30000;
+  video.edit_media_time = 75000;
+  for (TrackSample& sample : video.samples) sample.duration = 1001;
+  Track audio = AacTrack({{Zeros(371), 1024}, {Zeros(141), 1024}});
+  audio.time_scale = 48000;
+  const Bytes file = MovieFile({video, audio});
+  PullClient client(SaveMovie(file));
+
+  const file_info_struct whole = client.GetFileInfo();
+  EXPECT_EQ(Values(whole.stream_count, whole.container, whole.total_size),
+            Values(2, 7, file.size()));
+  EXPECT_DOUBLE_EQ(whole.duration, 0.1001);
+
+  mp4dmux_stream_format_tt format = client.GetFormat(0);
+  EXPECT_EQ(Values(format.stream_id, format.stream_type, format.sample_count, format.display_width,
+                   format.display_height, format.start_seconds),
+            Values(5, 10, 3, 160, 96, 2));
+  const mp4dmux_video_format_tt picture = format.format->video;
+  EXPECT_EQ(
+      Values(picture.profile, picture.level, picture.bit_rate, picture.frame_duration_100ns,
+             picture.width, picture.height, picture.picture_structure, picture.nal_length_size),
+      Values(66, 11, 240000, 333667, 160, 96, 2, 4));
+  EXPECT_EQ(GetDecoderConfig(format),
+            Join(Hex("01 42 c0 0b ff e1 0008"), AvcSps(), Hex("01 0004"), AvcPps()));
+  EXPECT_EQ(GetDecoderSpecificInfo(format), Join(U32(1), AvcSps(), U32(1), AvcPps()));
+  stream_info_struct info = client.GetInfo(0);
+  EXPECT_EQ(Values(info.code, info.stream_id, info.frame_duration_ticks, info.sample_count,
+                   info.width, info.height, info.video_bit_rate, info.decoder_config_size),
+            Values(3, 5, 900900, 3, 160, 96, 240000, 23));
+  EXPECT_EQ(+info.decoder_config, +format.decoder_config);
+
+  format = client.GetFormat(1);
+  const mp4dmux_audio_format_tt sound = format.format->audio;
+  EXPECT_EQ(Values(sound.profile, sound.channel_count, sound.sample_rate, sound.bit_rate,
+                   sound.bits_per_sample, sound.language[0], sound.language[1], sound.language[2]),
+            Values(0, 2, 48000, 96000, 16, 'e', 'n', 'g'));
+  EXPECT_EQ(GetDecoderConfig(format), Hex("11 90"));
+  EXPECT_EQ(GetDecoderSpecificInfo(format), Hex("ff f1 4c 80 2f 5f fc"));
+  info = client.GetInfo(1);
+  EXPECT_EQ(Values(info.code, info.frame_duration_ticks, info.bits_per_sample, info.sample_rate,
+                   info.channel_count, info.audio_bit_rate, info.pcm_sample_rate),
+            Values(33, 576000, 16, 48000, 2, 96000, 0));
+}
+
+TEST(StreamFormat, TakesAudioConfigurationsFromTheFirstFrame) {
+  const Bytes frame = Text("abcdefghijklmnopqrstuvwxyz");
+  const struct {
+    Bytes entry;
+    Numbers type_profile_rate_channels;
+    Bytes config;
+  } cases[] = {
+      {SoundEntry(".mp3", 0, 2, 44100), {131, 3, 44100, 2}, First(frame, 4)},
+      {SoundEntry("ac-3", 0, 2, 44100, Box("dac3", Hex("10 3d c0"))),
+       {150, 0, 48000, 6},
+       First(frame, 20)},
+      {SoundEntry("samr", 0, 2, 44100), {160, 0, 8000, 1}, Text("#!AMR\n")},
+      {SoundEntry("sawb", 0, 2, 44100), {160, 0, 16000, 1}, Text("#!AMR-WB\n")},
+  };
+  for (const auto& [entry, expected, config] : cases) {
+    PullClient client(SaveTracks({SoundTrack(entry, {{frame}})}));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    const mp4dmux_audio_format_tt sound = format.format->audio;
+    EXPECT_EQ(Values(format.stream_type, sound.profile, sound.sample_rate, sound.channel_count),
+              expected);
+    EXPECT_EQ(GetDecoderConfig(format), config);
+    EXPECT_EQ(GetDecoderSpecificInfo(format), config);
+  }
+}
+
+TEST(StreamFormat, DerivesTheDisplayAspectFromThePixels) {
+  const struct {
+    uint16_t width, height;
+    uint32_t horizontal, vertical;
+    Numbers aspect;
+  } cases[] = {
+      {720, 576, 16, 11, {16, 9}},          {352, 288, 12, 11, {4, 3}},
+      {704, 480, 40, 33, {16, 9}},          {720, 480, 10, 11, {4, 3}},
+      {720, 576, 64, 45, {16, 9}},          {1920, 1080, 1, 1, {16, 9}},
+      {720, 480, 12, 11, {18, 11}},         {1001, 7, 101, 2, {14443, 2}},
+      {1921, 1080, 101, 1, {194021, 1080}}, {720, 576, 0, 1, {5, 4}},
+  };
+  for (const auto& test : cases) {
+    const Bytes pixels = Box("pasp", U32s(test.horizontal, test.vertical));
+    const mp4dmux_video_format_tt video = DescribeVideo(VideoTrack(
+        VisualEntry("avc1", test.width, test.height, pixels, AvcConfigurationBox()), {{1}}));
+    EXPECT_EQ(Values(video.aspect_horizontal, video.aspect_vertical), test.aspect);
+  }
+}
+
+// 160x96 at 16:9.
+const Bytes kSequenceHeader = Hex("000001b3 0a0060 33 ffffe018");
+const Bytes kSequenceExtension = Hex("000001b5 14 82 00 01 00 00");
+
+Bytes Mpeg2Picture(uint8_t structure) {
+  return Join(Hex("00000100 000f fff8  000001b5 8fff"), U8(0xF0 | structure), Hex("00 00 00"));
+}
+
+TEST(StreamFormat, LooksForAnMpegSequenceHeaderInSixSamples) {
+  for (const size_t before : {0, 5, 6}) {
+    std::vector<Bytes> samples(before, Mpeg2Picture(3));
+    samples.push_back(Join(kSequenceHeader, kSequenceExtension, Mpeg2Picture(3)));
+    PullClient client(SaveTracks({VideoTrack(VisualEntry("hdv1", 0, 0), samples)}));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    const mp4dmux_video_format_tt video = format.format->video;
+    EXPECT_EQ(Values(video.width, video.height, video.aspect_horizontal, video.aspect_vertical),
+              before < 6 ? Values(160, 96, 16, 9) : Values(1, 1, 0, 0));
+    EXPECT_EQ(GetDecoderConfig(format),
+              before < 6 ? Join(kSequenceHeader, kSequenceExtension) : Bytes());
+  }
+}
+
+TEST(StreamFormat, TakesTheSizeOfH263FromItsPictureHeader) {
+  const Bytes picture = Hex("00 00 80 02 08 04 1e 73 c4");
+  PullClient client(SaveTracks({VideoTrack(VisualEntry("h263", 0, 0), {picture})}));
+  const mp4dmux_video_format_tt video = client.GetFormat(0).format->video;
+  EXPECT_EQ(Values(video.width, video.height, video.aspect_horizontal, video.aspect_vertical),
+            Values(176, 144, 4, 3));
+  EXPECT_EQ(GetDecoderConfig(client.GetFormat(0)), First(picture, 7));
+}
+
+// Whether four samples of 40 ms, which take turns, count as two frames.
+bool HasFieldPairs(const Bytes& entry, const Bytes& first, const Bytes& second) {
+  PullClient client(SaveTracks({VideoTrack(entry, {first, second, first, second})}));
+  const mp4dmux_stream_format_tt format = client.GetFormat(0);
+  EXPECT_EQ(format.sample_count * format.format->video.frame_duration_100ns, 1600000U);
+  if (format.sample_count == 4) return false;
+
+  client.NewParser();
+  const Sink& sink = client.AddStream(0);
+  EXPECT_EQ(+client.Seek({.sample = 1}).found_decode_number, 1U);
+  client.Drain();
+  EXPECT_EQ(StartsMs(sink), Values(80, 120));
+  return true;
+}
+
+// Main profile, 160x96, with frame_mbs_only_flag 0.
+const Bytes kInterlacedSps = H264Unit(
+    0x67, Bits().U(24, 0x4D001E).Ue(0).Ue(0).Ue(2).Ue(1).U(1, 0).Ue(9).Ue(2).U(5, 0b00100));
+
+Bytes IntraSlice(std::optional<bool> is_bottom_field, uint32_t first_macroblock = 0) {
+  Bits bits = Bits().Ue(first_macroblock).Ue(7).Ue(0).U(4, 0).Flag(is_bottom_field.has_value());
+  if (is_bottom_field) bits.Flag(*is_bottom_field);
+  return H264Unit(0x01, bits.Se(0).U(16, 0xFFFF));
+}
+
+Bytes WithoutStartCode(const Bytes& unit) { return Copy(ByteView(unit).subspan(4)); }
+
+TEST(FieldPairs, OfH264AreSamplesOfOneField) {
+  const Bytes entry = AvcEntry(2, WithoutStartCode(kInterlacedSps));
+  const auto sample = [](const auto&... units) {
+    return Join(Join(BigEndian(units.size() - 4, 2), WithoutStartCode(units))...);
+  };
+  const Bytes top = IntraSlice(false);
+  const Bytes bottom = IntraSlice(true);
+  const Bytes delimiter = Hex("00000001 09 10");
+  EXPECT_TRUE(HasFieldPairs(entry, sample(delimiter, top, IntraSlice(false, 5)), sample(bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, sample(top, bottom), sample(top, bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, sample(top, delimiter, top), sample(bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, sample(IntraSlice(std::nullopt)), sample(bottom)));
+  EXPECT_EQ(+DescribeVideo(VideoTrack(entry, {sample(top), sample(bottom)})).picture_structure, 1U);
+
+  const Bytes sets = Join(kInterlacedSps, U32(1), AvcPps());
+  const Bytes intra_entry = VisualEntry("ai12", 160, 96);
+  EXPECT_TRUE(HasFieldPairs(intra_entry, Join(delimiter, sets, top), bottom));
+  PullClient client(SaveTracks({VideoTrack(intra_entry, {Join(delimiter, sets, top)})}));
+  EXPECT_EQ(GetDecoderSpecificInfo(client.GetFormat(0)), sets);
+}
+
+TEST(FieldPairs, OfMpeg2AreFieldPicturesOfBothParities) {
+  const Bytes entry = VisualEntry("mp4v", 160, 96, EsDescriptorBox(0x61, kSequenceHeader));
+  EXPECT_TRUE(HasFieldPairs(entry, Mpeg2Picture(1), Mpeg2Picture(2)));
+  EXPECT_TRUE(HasFieldPairs(entry, Mpeg2Picture(2), Mpeg2Picture(1)));
+  EXPECT_FALSE(HasFieldPairs(entry, Mpeg2Picture(1), Mpeg2Picture(1)));
+  EXPECT_FALSE(HasFieldPairs(entry, Mpeg2Picture(3), Mpeg2Picture(3)));
+}
+
+TEST(FieldPairs, OfMpeg4AreInterlacedPlanesThatDifferInFieldOrder) {
+  const auto make = [](const std::string& top_first) {
+    return MakeMedia("fields.mp4", TestVideo("160x96", "25", 0.04) +
+                                       "-c:v mpeg4 -flags +ildct -top " + top_first);
+  };
+  PullClient top(make("1"));
+  PullClient bottom(make("0"));
+  top.DeliverAll();
+  bottom.DeliverAll();
+  const Bytes entry =
+      VisualEntry("mp4v", 160, 96, EsDescriptorBox(0x20, GetDecoderConfig(top.GetFormat(0))));
+  const Bytes plane = top.sinks[0].GetJoinedData();
+  EXPECT_TRUE(HasFieldPairs(entry, plane, bottom.sinks[0].GetJoinedData()));
+  EXPECT_FALSE(HasFieldPairs(entry, plane, plane));
+}
+
+TEST(FieldPairs, AreNotWhatInterlacedDvHas) {
+  PullClient client(MakeMedia(
+      "ntsc.mov", TestVideo("720x480", "30000/1001", 0.1) + "-c:v dvvideo -pix_fmt yuv411p"));
+  const mp4dmux_stream_format_tt format = client.GetFormat(0);
+  const mp4dmux_video_format_tt video = format.format->video;
+  EXPECT_EQ(Values(client.GetInfo(0).code, video.profile, video.picture_structure,
+                   format.sample_count, video.frame_duration_100ns),
+            Values(MP4DMUX_CODE_DV_DVC, 25, MP4DMUX_PICTURE_INTERLACED, 3, 333667));
+}
+
+}  // namespace
