@@ -84,8 +84,8 @@ struct bufstream_tt {
   /* Returns how many bytes it took; taking fewer than `size` is a failure. `data` lives until the
    * call returns. */
   uint32_t (*write_data)(bufstream_tt* stream, const uint8_t* data, uint32_t size);
-  /* Pull family, asked once when the stream is added. Not 0: samples are written to write_data,
-   * piece by piece. 0: each is collected, and mp4dmux_sample_info_tt points to it. */
+  /* Asked once when the stream is added. Not 0: samples are written to write_data, piece by piece.
+   * 0: the pull family collects each, and mp4dmux_sample_info_tt points to it. */
   uint32_t (*get_block_size)(bufstream_tt* stream);
   /* Receives the records behind each sample; see MP4DMUX_INFO_SAMPLE_TIME. Returns 0. */
   uint32_t (*send_info)(bufstream_tt* stream, uint32_t offset, uint32_t id, void* record,

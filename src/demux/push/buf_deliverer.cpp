@@ -4,6 +4,8 @@
 #include "demux/times.h"
 
 void CBufDeliverer::Bind(bufstream_tt& stream, const mp4dmux_callbacks_tt& callbacks) {
+  // Both families ask a stream that is added, though here every answer means direct writing.
+  GetBlockSize(stream);
   stream_ = &stream;
   callbacks_ = &callbacks;
 }

@@ -50,11 +50,13 @@ class CDataSenderAMR final : public CDataSenderAudio {
  public:
   explicit CDataSenderAMR(double sampling_rate) : header_(GetAmrHeader(sampling_rate)) {}
 
- private:
-  Status SendConfig(const SamplePiece& /*sample*/) override {
-    return GetSwitches().amr_header != 0 ? SendOnce(header_) : Status::kOk;
+  // The header does not wait for the first sample that is wanted.
+  Status Send(const PushSample& sample) override {
+    if (GetDeliverer() && GetSwitches().amr_header != 0) RETURN_IF_FAILED(SendOnce(header_));
+    return CDataSenderAudio::Send(sample);
   }
 
+ private:
   ByteView header_;
 };
 

@@ -27,7 +27,7 @@ class CDataSenderBase {
   void AttachDeliverer(IMP4DataDeliverer* deliverer) { deliverer_ = deliverer; }
 
   // A sample that the deliverer does not want now is dropped.
-  Status Send(const PushSample& sample);
+  virtual Status Send(const PushSample& sample);
 
  protected:
   const mp4dmux_push_settings& GetSwitches() const { return switches_; }

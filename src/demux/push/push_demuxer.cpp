@@ -104,8 +104,11 @@ void CDemuxerPush::ReadMovie(const CMP4BaseAtom& header, CMP4BaseStream& stream)
 void CDemuxerPush::ReadFragment(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
   IndexPendingFragment(std::nullopt);
   ReplaceIndex([&] {
-    pending_fragment_ = std::make_unique<CMovieFragmentAtom>();
-    return pending_fragment_->ReadBody(header, stream);
+    // Not kept if memory runs out, which may leave a run without its entries.
+    auto fragment = std::make_unique<CMovieFragmentAtom>();
+    const Status status = fragment->ReadBody(header, stream);
+    pending_fragment_ = std::move(fragment);
+    return status;
   });
 }
 

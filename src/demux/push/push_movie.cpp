@@ -33,11 +33,21 @@ uint64_t GetMediaDurationTicks(const CMP4TrackAtom& track) {
 }  // namespace
 
 Status PushMovie::SetUpMovie(const CMP4MovieAtom& movie, uint64_t bytes_arrived) {
+  KeepTrackExtends(movie.GetMovieExtends());
   for (const CMP4TrackAtom* track : GetIndexableTracks(movie)) {
     duration_ticks_ = std::max(duration_ticks_, GetMediaDurationTicks(*track));
     RETURN_IF_FAILED(SetUpTrack(movie, *track, bytes_arrived));
   }
   return Status::kOk;
+}
+
+// Those of tracks that only an earlier movie box has set up stay.
+void PushMovie::KeepTrackExtends(const CMovieExtendsAtom* extends) {
+  std::erase_if(track_extends_, [this](const auto& kept) { return !FindTrack(kept.first); });
+  if (!extends) return;
+  for (const CTrackExtendsAtom* box : extends->GetTrackExtends()) {
+    track_extends_[box->GetTrackId()] = GetTrackExtendsDefaults(extends, box->GetTrackId());
+  }
 }
 
 Status PushMovie::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& track,
@@ -52,13 +62,12 @@ Status PushMovie::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& tr
   if (!Admit(CountTableEntries(track), bytes_arrived)) return Status::kMalformed;
 
   PushTrackState state = {.index = TrackIndex(track_id, GetTimeScale(track), {}),
-                          .is_video = handler == "vide"_4cc,
-                          .defaults = GetTrackExtendsDefaults(extends, track_id)};
-  state.defaults.description_index = 1;  // Only the first description is ever used here.
+                          .is_video = handler == "vide"_4cc};
   // Tables that fail cost the track its later samples, and nothing else.
   static_cast<void>(IndexTables(track, Timing::kDecoding, state.index));
 
-  StreamInfoRecord record = DescribePushTrack(track, state.index, state.defaults);
+  StreamInfoRecord record =
+      DescribePushTrack(track, state.index, GetTrackExtendsDefaults(extends, track_id));
   state.sender = CreateDataSender(record);
   state.sender->SetSwitches(switches_);
   state.sender->SetConfig(record.configuration_records.Get(1));
@@ -85,9 +94,12 @@ Status PushMovie::IndexFragment(const CMovieFragmentAtom& fragment,
     const CTrackFragmentHeaderAtom* header = part->GetTrackFragmentHeader();
     if (!header) continue;
     FragmentSampleDefaults defaults = GetFragmentDefaults(*header);
+    if (const auto kept = track_extends_.find(header->GetTrackId()); kept != track_extends_.end()) {
+      defaults = defaults.Or(kept->second);
+    }
+    defaults.description_index = 1;  // Only the first description is ever used here.
     FragmentIndexer::Target target;
     if (PushTrackState* track = FindTrack(header->GetTrackId())) {
-      defaults = defaults.Or(track->defaults);
       target = {&track->index, track->is_video};
       if (const auto* time = part->GetDecodeTime()) {
         track->index.SetDecodeTime(time->GetBaseMediaDecodeTime());

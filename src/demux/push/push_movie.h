@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,10 +37,10 @@ class PushMovie {
   struct PushTrackState {
     TrackIndex index;
     bool is_video = false;
-    FragmentSampleDefaults defaults;
     std::unique_ptr<CDataSenderBase> sender;
   };
 
+  void KeepTrackExtends(const CMovieExtendsAtom* extends);
   Status SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& track, uint64_t bytes_arrived);
   void AddTrack(PushTrackState state, StreamInfoRecord record);
   PushTrackState* FindTrack(uint32_t track_id);
@@ -47,6 +48,8 @@ class PushMovie {
 
   mp4dmux_push_settings switches_{};
   std::vector<PushTrackState> tracks_;
+  // By track ID. Also the samples of a track that is passed over move the data behind them.
+  std::map<uint32_t, FragmentSampleDefaults> track_extends_;
   std::vector<StreamInfoRecord> streams_;
   SampleCursor cursor_;
   uint64_t duration_ticks_ = 0;
