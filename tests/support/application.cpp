@@ -11,6 +11,7 @@
 namespace {
 
 void* Allocate(void* app, uint64_t size) {
+  const CallbackScope scope;
   auto& application = *static_cast<Application*>(app);
   if (application.allocation_count++ == application.failing_allocation) return nullptr;
   return *application.blocks.insert(std::malloc(size)).first;
@@ -22,6 +23,7 @@ void Release(void* app, void* block) {
 }
 
 void Print(void* app, const char* format, ...) {
+  const CallbackScope scope;
   char text[2048];
   va_list arguments;
   va_start(arguments, format);
@@ -67,6 +69,7 @@ Sink::Sink(Mode mode) : mode_(mode) {
 }
 
 uint32_t Sink::Write(ByteView data) {
+  const CallbackScope scope;
   if (write_count_++ == short_write) return 0;
   pending_.data.insert(pending_.data.end(), data.begin(), data.end());
   ++pending_.write_count;
@@ -74,6 +77,7 @@ uint32_t Sink::Write(ByteView data) {
 }
 
 void Sink::TakeTime(const mp4dmux_sample_time_tt& time) {
+  const CallbackScope scope;
   pending_.time = time;
   pending_.start_ticks = time.start_ticks;
   pending_.end_ticks = time.end_ticks;
@@ -85,6 +89,7 @@ void Sink::TakeTime(const mp4dmux_sample_time_tt& time) {
 }
 
 void Sink::TakeInfo(const mp4dmux_sample_info_tt& info) {
+  const CallbackScope scope;
   pending_.info = info;
   pending_.is_key_frame = (info.flags & MP4DMUX_SAMPLE_KEY_FRAME) != 0;
   if (const uint8_t* data = info.data) pending_.data.assign(data, data + info.size);

@@ -13,6 +13,21 @@
 // Stands in for an application that uses the exported functions. Fields of the packed records
 // cannot be bound to references, so compare them by value: EXPECT_EQ(+format.stream_type, ...).
 
+// Exists while the library has called back, so that the application's own allocations can be told
+// from the library's.
+class CallbackScope {
+ public:
+  CallbackScope() { ++depth_; }
+  CallbackScope(const CallbackScope&) = delete;
+  CallbackScope& operator=(const CallbackScope&) = delete;
+  ~CallbackScope() { --depth_; }
+
+  static bool IsActive() { return depth_ != 0; }
+
+ private:
+  static inline thread_local int depth_ = 0;
+};
+
 // The callbacks: they keep the messages, and account for every block.
 class Application {
  public:

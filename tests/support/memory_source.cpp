@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "support/application.h"
+
 namespace {
 
 constexpr int32_t kSplitterHandle = -2;
@@ -52,6 +54,7 @@ mp4dmux_settings MemorySource::GetSettings(Form form) {
 }
 
 int32_t MemorySource::Open(void* app, const char* name) {
+  const CallbackScope scope;
   MemorySource& self = Of(app);
   if (self.opens.Fails()) return -1;
   self.opened_names.emplace_back(name);

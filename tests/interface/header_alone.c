@@ -1,0 +1,1 @@
+#include <mp4demux/mp4demux.h>
