@@ -37,7 +37,9 @@ Bytes SampleTable(const Track& track, const std::vector<uint64_t>& offsets) {
 
 Bytes MediaInformationHeader(std::string_view handler) {
   if (handler == "vide") return Box("vmhd", FullHeader(0, 1), Zeros(8));
-  return handler == "soun" ? Box("smhd", FullHeader(0), Zeros(4)) : Box("nmhd", FullHeader(0));
+  if (handler == "soun") return Box("smhd", FullHeader(0), Zeros(4));
+  if (handler == "tmcd") return Box("gmhd", Box("gmin", FullHeader(0), Zeros(12)), Box("tmcd"));
+  return Box(handler == "subt" ? "sthd" : "nmhd", FullHeader(0));
 }
 
 Bytes TrackBox(const Track& track, size_t place, const std::vector<uint64_t>& offsets) {
