@@ -121,7 +121,8 @@ void FillTimecode(const StreamInfoRecord& record, mp4dmux_stream_entry_tt& entry
 bool CopyConfigurations(const StreamInfoRecord& record, const mp4dmux_callbacks_tt& callbacks,
                         mp4dmux_stream_entry_tt& entry) {
   mp4dmux_stream_format_tt& format = entry.format;
-  entry.decoder_config = entry.decoder_specific_info = AppBytes(callbacks);
+  entry.decoder_config = AppBytes(callbacks);
+  entry.decoder_specific_info = AppBytes(callbacks);
 
   const ByteView config = record.configuration_records.Get(1);
   if (!TryAssign(entry.decoder_config, config)) {
