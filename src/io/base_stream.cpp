@@ -1,6 +1,7 @@
 #include "io/base_stream.h"
 
 #include <sys/types.h>
+#include <utility>
 
 #include <algorithm>
 #include <cstring>

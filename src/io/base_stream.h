@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "io/data_reader.h"
 #include "io/status.h"
@@ -80,6 +82,7 @@ class CMP4BaseStream {
  protected:
   // For a derived stream that brings its own source.
   void OpenWithoutSource(uint64_t size);
+  uint64_t GetTotalSize() const { return total_size_; }
   void MoveTo(uint64_t position);
   void StartCountingHere() { marks_.origin = GetPosition(); }
   static Status MeasureAndRewind(std::FILE* file, uint64_t& size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "spl/bitstream_reader.h"
 
@@ -62,7 +63,7 @@ Status CCachedStream::ReadBits(uint32_t count, uint32_t& value) {
 
 Status CCachedStream::Refill(uint64_t wanted) {
   if (!source_) return Status::kMalformed;
-  if (buffer_.GetFreeSpace() < wanted) buffer_.Compact();
+  if (buffer_.GetFreeSpace() < wanted && !HoldsAllData()) buffer_.Compact();
   size_t got = 0;
   const Status status = source_->Read({buffer_.GetWritePtr(), buffer_.GetFreeSpace()}, got);
   if (!Failed(status)) buffer_.Commit(static_cast<uint32_t>(got));
@@ -76,14 +77,11 @@ void CCachedStream::ConsumeBuffered(uint32_t count) {
 
 Status CCachedStream::ResetAfterSeek(uint64_t position) {
   if (!source_) return Status::kMalformed;
-  const uint64_t size = GetPosition() + GetBytesLeft();
-  if (position > size) return Status::kInvalidArgument;
-  // Data that fits in the buffer lies there whole and in place; a copy has no other home.
-  const bool is_whole = size <= buffer_.GetCapacity();
-  if (!is_whole) RETURN_IF_FAILED(source_->Seek(position));
+  if (position > GetTotalSize()) return Status::kInvalidArgument;
+  if (!HoldsAllData()) RETURN_IF_FAILED(source_->Seek(position));
   buffer_.Reset();
-  if (is_whole) {
-    buffer_.Commit(static_cast<uint32_t>(size));
+  if (HoldsAllData()) {
+    buffer_.Commit(static_cast<uint32_t>(GetTotalSize()));
     buffer_.Consume(static_cast<int32_t>(position));
   }
   MoveTo(position);

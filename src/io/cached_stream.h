@@ -28,6 +28,8 @@ class CCachedStream final : public CMP4BaseStream {
  private:
   static constexpr uint32_t kCapacity = 1 << 20;
 
+  // Data that fits in the buffer lies there whole and stays in place; a copy has no other home.
+  bool HoldsAllData() const { return GetTotalSize() <= buffer_.GetCapacity(); }
   void Attach(std::unique_ptr<IDataSource> source, uint64_t size, uint32_t capacity);
 
   SPL::BufferSequential buffer_{kCapacity};

@@ -172,6 +172,15 @@ TEST(CachedStream, ReadsMoreThanItsBufferHolds) {
   EXPECT_EQ(stream.ReadBits(33, value), Status::kNotWritable);
 }
 
+TEST(CachedStream, KeepsACopyWholeThroughARefill) {
+  CCachedStream stream;
+  ASSERT_EQ(stream.OpenCopy(kValues), Status::kOk);
+  ASSERT_EQ(stream.Skip(5), Status::kOk);
+  EXPECT_EQ(stream.Refill(1), Status::kEndOfData);
+  ASSERT_EQ(stream.ResetAfterSeek(0), Status::kOk);
+  ExpectValues(stream);
+}
+
 TEST(BitStreamReader, FailsForGoodOncePastTheEnd) {
   CBitStreamReader bits(kValues);
   uint64_t u64 = 0;
