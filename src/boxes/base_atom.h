@@ -50,8 +50,11 @@ class CMP4BaseAtom {
   uint32_t GetHeaderLength() const;  // As it would be written.
   // Whether the header that was read gave no size, so that the box takes the rest of the data.
   bool ExtendsToEnd() const { return extends_to_end_; }
+  // Whether the size is too small even for the header that was read.
+  bool IsUndersized() const { return GetEffectiveSize() < bytes_read_; }
 
   uint64_t GetBytesRead() const { return bytes_read_; }
+  uint64_t GetBytesUnread() const { return IsUndersized() ? 0 : GetEffectiveSize() - bytes_read_; }
   uint64_t GetBytesWritten() const { return bytes_written_; }
   uint64_t GetOffset() const { return offset_; }
   void SetOffset(uint64_t offset) { offset_ = offset; }
@@ -64,9 +67,6 @@ class CMP4BaseAtom {
   static void SetSettings(const MP4AtomSettings& settings);
 
  protected:
-  // Whether the size is too small even for the header that was read.
-  bool IsUndersized() const { return GetEffectiveSize() < bytes_read_; }
-  uint64_t GetBytesUnread() const { return IsUndersized() ? 0 : GetEffectiveSize() - bytes_read_; }
   void CountRead(uint64_t count) { bytes_read_ += count; }
   void CountWritten(uint64_t count) { bytes_written_ += count; }
   void SetPayloadSize(uint64_t size);

@@ -1,6 +1,7 @@
 #include "boxes/box_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 Status BoxReader::Finish() {
   Skip(GetBytesLeft());
@@ -48,9 +49,14 @@ Bytes BoxReader::GetBytes(uint64_t count) {
   return bytes;
 }
 
-std::string BoxReader::GetRestAsText() {
+std::string BoxReader::GetRestAsString() {
   const Bytes bytes = GetRest();
-  return {bytes.begin(), std::ranges::find(bytes, 0)};
+  return {bytes.begin(), bytes.end()};
+}
+
+std::string BoxReader::GetRestAsText() {
+  const std::string text = GetRestAsString();
+  return text.substr(0, text.find('\0'));
 }
 
 bool BoxReader::BeginChild(CMP4BaseAtom& header, ChildExtent& extent) {
@@ -59,7 +65,7 @@ bool BoxReader::BeginChild(CMP4BaseAtom& header, ChildExtent& extent) {
   const uint64_t data_left = stream_.GetBytesLeft();
   if (!IsOk() || !Check(header.ReadHeader(stream_, room))) return false;
 
-  extent.is_undersized = header.GetSize() < header.GetBytesRead();
+  extent.is_undersized = header.IsUndersized();
   extent.is_cut_off = header.GetSize() > data_left;
   if (header.GetSize() > room) header.SetSize(room);
   extent.end = start + std::clamp(header.GetSize(), header.GetBytesRead(), data_left);

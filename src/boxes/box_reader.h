@@ -3,8 +3,10 @@
 #include <array>
 #include <concepts>
 #include <cstring>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "boxes/base_atom.h"
@@ -52,7 +54,8 @@ class BoxReader {
   void Raw(std::span<uint8_t> bytes);
   Bytes GetBytes(uint64_t count);
   Bytes GetRest() { return GetBytes(GetBytesLeft()); }
-  std::string GetRestAsText();  // Up to its first NUL.
+  std::string GetRestAsString();  // Every byte.
+  std::string GetRestAsText();    // Up to its first NUL.
 
   // Reads `count` entries in one piece. An entry is a Word, or a struct of nothing but Words.
   template <class Word = uint32_t, class Entry>

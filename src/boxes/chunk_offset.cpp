@@ -1,6 +1,7 @@
 #include "boxes/chunk_offset.h"
 
 #include <algorithm>
+#include <utility>
 
 void CMP4ChunkOffsetAtom::SetLargeOffsets(bool large) {
   if (large != HasLargeOffsets()) Rebuild(large, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 CMP4BaseContainerAtom::Children::const_iterator CMP4BaseContainerAtom::FindChildPosition(
     FourCC type) const {

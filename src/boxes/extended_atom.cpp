@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "boxes/packed_language.h"
 #include "spl/saturate.h"

@@ -10,10 +10,7 @@ void CTimecodeMediaInformationAtom::ReadFields(BoxReader& in) {
     background_color_ = {background_color_[1], background_color_[2], last_word};
     in(name_length);
   }
-  if (name_length != 0 && name_length == in.GetBytesLeft()) {
-    const Bytes name = in.GetRest();
-    font_name_.assign(name.begin(), name.end());
-  }
+  if (name_length != 0 && name_length == in.GetBytesLeft()) font_name_ = in.GetRestAsString();
 }
 
 void CTimecodeMediaInformationAtom::WriteFields(BoxWriter& out) {

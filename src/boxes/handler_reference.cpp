@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -95,8 +96,7 @@ void CMP4HandlerReferenceAtom::ReadFields(BoxReader& in) {
   if (in.GetBytesLeft() < sizeof pre_defined_ + sizeof handler_type_ + kReservedLength) return;
   in(pre_defined_, handler_type_);
   in.Skip(kReservedLength);
-  const Bytes name = in.GetRest();
-  name_.assign(name.begin(), name.end());
+  name_ = in.GetRestAsString();
   if (!name_.empty()) name_.back() = '\0';
 }
 

@@ -1,6 +1,7 @@
 #include "boxes/movie.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "boxes/fragments/protection_system_header.h"
@@ -69,9 +70,8 @@ Status CMP4MovieAtom::CreateMeta(bool as_container) {
 
 // Only a trial tells the two forms apart, and not every stream can go back for a second one.
 Status CMP4MovieAtom::ReadMeta(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
-  if (header.GetSize() < header.GetBytesRead()) return Status::kNotSupported;
-  const uint64_t body_size = header.GetSize() - header.GetBytesRead();
-  if (!std::in_range<uint32_t>(body_size)) return Status::kNotSupported;
+  const uint64_t body_size = header.GetBytesUnread();
+  if (header.IsUndersized() || !std::in_range<uint32_t>(body_size)) return Status::kNotSupported;
   BoxReader in(stream, body_size);
   const Bytes body = in.GetRest();
   if (!in.IsOk()) return in.GetStatus();

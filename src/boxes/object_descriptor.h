@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "boxes/descriptor_length.h"
 #include "boxes/field_atom.h"
 
 // "iods" (ISO/IEC 14496-14, 5.1): the initial object descriptor. Reading keeps only the audio and
@@ -26,8 +27,7 @@ class CMP4ObjectDescriptorAtom final : public CMP4FullAtom {
   void AddTrackId(uint32_t track_id) { track_ids_.push_back(track_id); }
   void RemoveTrackId(uint32_t track_id) { std::erase(track_ids_, track_id); }
 
-  // The expandable length of ISO/IEC 14496-1, 8.3.3, of up to four bytes.
-  static uint32_t ReadDescriptorLength(BoxReader& in);
+  static uint32_t ReadDescriptorLength(BoxReader& in) { return ReadExpandableLength(in); }
 
  private:
   void ReadFields(BoxReader& in) override;

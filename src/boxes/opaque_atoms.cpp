@@ -1,5 +1,7 @@
 #include "boxes/opaque_atoms.h"
 
+#include <utility>
+
 Status CMP4AtomWithData::Read(CMP4BaseStream& stream) {
   data_size_ = GetBytesUnread();
   // There is no telling where the box behind one that is smaller than its header begins.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 void CMP4SampleSizeAtom::AddSampleSize(uint32_t size, uint32_t count) {
   if (sample_count_ == 0) constant_size_ = size;

@@ -3,10 +3,10 @@
 
 #include "boxes/sample_table.h"
 #include "spl/saturate.h"
+#include "spl/time_units.h"
 
 namespace {
 
-constexpr double kClockRate = 27'000'000;
 constexpr uint8_t kUnknownDependencies = 0;
 
 template <class... Table>
@@ -34,7 +34,8 @@ uint32_t CMP4SampleTableAtom::GetTimeScale() const {
 // Rounds to the nearest unit, because most audio frames last no whole number of clock ticks.
 uint32_t CMP4SampleTableAtom::ConvertDuration(int64_t duration_27mhz) {
   const double exact =
-      static_cast<double>(duration_27mhz) * GetTimeScale() / kClockRate + rounding_remainder_;
+      static_cast<double>(duration_27mhz) * GetTimeScale() / SPL::k27MHzTicksPerSecond +
+      rounding_remainder_;
   const double rounded = std::floor(exact + 0.5);
   rounding_remainder_ = exact - rounded;
   return Saturate<uint32_t>(rounded);

@@ -1,6 +1,7 @@
 #include "boxes/sub_sample_information.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "spl/saturate.h"
+#include "spl/time_units.h"
 
 namespace {
 
-constexpr double k100nsPerSecond = 1e7;
 constexpr uint8_t kSignedOffsetsVersion = 1;
 
 bool IsUsableDelta(uint32_t delta) { return static_cast<int32_t>(delta) > 0; }
@@ -86,7 +87,8 @@ void CMP4CompositionTimeToSampleAtom::AddOffset(int32_t offset) {
 }
 
 void CMP4CompositionTimeToSampleAtom::AddScaledOffset(int32_t offset_100ns, uint32_t time_scale) {
-  AddOffset(Saturate<int32_t>(std::round(time_scale * (offset_100ns / k100nsPerSecond))));
+  const double seconds = static_cast<double>(offset_100ns) / SPL::k100nsPerSecond;
+  AddOffset(Saturate<int32_t>(std::round(time_scale * seconds)));
 }
 
 Status CMP4CompositionTimeToSampleAtom::BuildEntriesFromList(std::span<const int32_t> offsets_100ns,

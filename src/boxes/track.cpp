@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "spl/saturate.h"
+#include "spl/time_units.h"
 
 namespace {
 
-constexpr double kUnitsOf100nsPerSecond = 10'000'000;
 constexpr double kUnknownSampleCount = 0x1p32;
 
 }  // namespace
@@ -132,8 +132,8 @@ float CMP4TrackAtom::GetAverageSampleRate() const {
 }
 
 int64_t CMP4TrackAtom::GetAverageSampleDuration() const {
-  const float rate = GetAverageSampleRate();
-  return rate > 0 ? Saturate<int64_t>(kUnitsOf100nsPerSecond / rate) : 0;
+  const double rate = GetAverageSampleRate();
+  return rate > 0 ? Saturate<int64_t>(SPL::k100nsPerSecond / rate) : 0;
 }
 
 uint32_t CMP4TrackAtom::GetCurrentDelta() const {

@@ -1,6 +1,7 @@
 #include "boxes/display_size.h"
 #include "boxes/entries/avc_configuration.h"
 #include "boxes/entries/es_descriptor.h"
+#include "boxes/entries/formats.h"
 #include "boxes/entries/stream_description.h"
 #include "boxes/track.h"
 #include "spl/mpeg4/es_descriptor.h"

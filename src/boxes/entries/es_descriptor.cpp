@@ -1,5 +1,7 @@
 #include "boxes/entries/es_descriptor.h"
 
+#include "boxes/descriptor_length.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -16,16 +18,11 @@ constexpr uint8_t kOcrStreamFlag = 0x20;
 constexpr uint8_t kStreamPriorityMask = 0x1F;
 constexpr uint8_t kMiddleStreamPriority = 0x10;
 
-constexpr uint8_t kLengthContinues = 0x80;
-constexpr int kBitsPerLengthByte = 7;
-constexpr int kMaxLengthBytes = 4;
-constexpr uint32_t kMaxDescriptorLength = (1 << kMaxLengthBytes * kBitsPerLengthByte) - 1;
-
 constexpr uint32_t kMinEsDescriptorLength = 20;
 constexpr uint32_t kStreamFieldsLength = 3;
 constexpr uint32_t kDecoderConfigFieldsLength = 13;
 constexpr uint32_t kShortDescriptorHeaderLength = 2;
-constexpr uint32_t kLongDescriptorHeaderLength = 1 + kMaxLengthBytes;
+constexpr uint32_t kLongDescriptorHeaderLength = 1 + kMaxDescriptorLengthBytes;
 // What an ES_Descriptor with long lengths holds besides the decoder-specific information.
 constexpr uint32_t kEsDescriptorOverhead = kStreamFieldsLength + kDecoderConfigFieldsLength +
                                            2 * kLongDescriptorHeaderLength +
@@ -59,21 +56,10 @@ uint8_t ChooseStreamPriority(const MP4AtomSettings& settings) {
 
 }  // namespace
 
-uint32_t CMP4ESDAtom::ReadDescriptorLength(BoxReader& in) {
-  uint32_t length = 0;
-  for (int i = 0; i < kMaxLengthBytes; ++i) {
-    const auto byte = in.Get<uint8_t>();
-    length = length << kBitsPerLengthByte | (byte & ~kLengthContinues);
-    if ((byte & kLengthContinues) == 0) break;
-  }
-  return length;
-}
+uint32_t CMP4ESDAtom::ReadDescriptorLength(BoxReader& in) { return ReadExpandableLength(in); }
 
 void CMP4ESDAtom::WriteDescriptorLength(BoxWriter& out, uint32_t length) {
-  for (int i = kMaxLengthBytes - 1; i > 0; --i) {
-    out(static_cast<uint8_t>(length >> i * kBitsPerLengthByte | kLengthContinues));
-  }
-  out(static_cast<uint8_t>(length & ~kLengthContinues));
+  WriteExpandableLength(out, length, kMaxDescriptorLengthBytes);
 }
 
 void CMP4ESDAtom::ReadFields(BoxReader& in) {

@@ -136,7 +136,7 @@ class CMP4SampleDescriptionAtom::EntryReader {
       } else if (Failed(ReadWave(header, stream))) {
         break;
       }
-      if (header.GetSize() < header.GetBytesRead()) break;
+      if (header.IsUndersized()) break;
       rest = rest.subspan(static_cast<size_t>(header.GetSize()));
     }
     return Status::kOk;

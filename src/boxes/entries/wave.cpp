@@ -15,7 +15,7 @@ void CWaveAtom::ReadFields(BoxReader& in) {
     CMP4BaseAtom header;
     if (header.ReadHeader(in.GetStream(), room) != Status::kOk) return;
     if (header.ExtendsToEnd()) header.SetSize(room);
-    if (header.GetSize() < header.GetBytesRead()) return;
+    if (header.IsUndersized()) return;
 
     const bool fits = header.GetSize() <= room;
     if (!in.Check(fits ? ReadMember(header, in.GetStream()) : Status::kReadPastBox)) return;
