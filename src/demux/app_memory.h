@@ -8,6 +8,11 @@
 #include "demux/callbacks.h"
 #include "spl/bytes.h"
 
+inline void* AllocateGlobally(void* /*app*/, uint64_t size) {
+  return ::operator new(static_cast<size_t>(size));
+}
+inline void FreeGlobally(void* /*app*/, void* block) { ::operator delete(block); }
+
 // A standard allocator over the application's malloc_ex and free_ex. Trivial elements are left
 // uninitialised, so a buffer costs nothing until it is used.
 template <class T>
@@ -16,7 +21,7 @@ class AppAllocator {
   using value_type = T;
   using propagate_on_container_move_assignment = std::true_type;
 
-  AppAllocator() : AppAllocator(mp4dmux_callbacks_tt()) {}
+  AppAllocator() = default;  // Without an application, memory comes from the global operators.
   AppAllocator(const mp4dmux_callbacks_tt& callbacks)
       : app_(callbacks.app), malloc_(callbacks.malloc_ex), free_(callbacks.free_ex) {}
   template <class Other>
@@ -40,9 +45,9 @@ class AppAllocator {
   template <class>
   friend class AppAllocator;
 
-  void* app_;
-  mp4dmux_malloc_tt malloc_;
-  mp4dmux_free_tt free_;
+  void* app_ = nullptr;
+  mp4dmux_malloc_tt malloc_ = AllocateGlobally;
+  mp4dmux_free_tt free_ = FreeGlobally;
 };
 
 template <class T>

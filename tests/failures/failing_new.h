@@ -11,3 +11,6 @@ struct LibraryAllocations {
 };
 
 extern LibraryAllocations library_allocations;
+
+// What operator new has handed out to anyone, and has not got back.
+size_t GetBytesInUse();

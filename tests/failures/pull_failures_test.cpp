@@ -184,6 +184,25 @@ INSTANTIATE_TEST_SUITE_P(Each, PullFailure,
                                          Fault::kSeek, Fault::kRead),
                          testing::PrintToStringParamName());
 
+TEST(PullAllocation, SaysWhatTheMemoryWasFor) {
+  const Input input = {.file = LargeSamples()};
+  std::set<std::string> messages;
+  const auto run = [&](Trial& trial) {
+    PullRun(trial, input).PlayEverything();
+    return trial.application.TakeMessages();
+  };
+  FailEachCall(input.file, Fault::kMallocEx, run, [&](const auto& told, const auto& undisturbed) {
+    EXPECT_THAT(undisturbed, testing::IsEmpty());
+    messages.insert(told.begin(), told.end());
+  });
+  for (const std::string purpose :
+       {"file list", "file name", "parser", "parser buffer", "file buffer", "a sample buffer",
+        "decoder config info", "raw decoder config info"}) {
+    EXPECT_THAT(messages, testing::Contains(testing::MatchesRegex(
+                              "Unable to allocate (memory|[0-9]+ bytes) for " + purpose)));
+  }
+}
+
 TEST(ShortWrite, StopsTheParserUntilASeek) {
   const std::string path = SaveFile("large_samples.mp4", LargeSamples());
   const mp4dmux_parser_settings settings = {.start_code_form = 1, .convert_pcm = 1};

@@ -3,6 +3,7 @@
 
 #include "failures/trial.h"
 #include "support/media.h"
+#include "support/movie_builder.h"
 
 namespace {
 
@@ -70,5 +71,23 @@ TEST_P(PushFailure, InTheMovieBoxOrInFragments) {
 
 INSTANTIATE_TEST_SUITE_P(Each, PushFailure, testing::Values(Fault::kMallocEx, Fault::kOperatorNew),
                          testing::PrintToStringParamName());
+
+TEST(PushMemory, DoesNotGrowWithTheLengthOfAFragmentedStream) {
+  const Bytes movie = MovieFile({AacTrack()}, {.movie_boxes = Mvex(Trex(1))});
+  const Bytes fragment = MovieFragment({CountedSamples(10)});
+  PushClient client;
+  client.Feed(Join(movie, fragment, fragment));
+  client.sinks.at(0).samples.clear();
+  const size_t bytes_before = GetBytesInUse();
+  const size_t allocations_before = client.allocation_count;
+  for (int i = 0; i < 200; ++i) {
+    client.sinks[0].samples.clear();
+    client.Feed(fragment);
+  }
+  EXPECT_EQ(client.sinks[0].samples.size(), 10u);
+  client.sinks[0].samples.clear();
+  EXPECT_EQ(GetBytesInUse(), bytes_before);
+  EXPECT_EQ(client.allocation_count, allocations_before);
+}
 
 }  // namespace
