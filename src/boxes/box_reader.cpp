@@ -66,7 +66,7 @@ bool BoxReader::BeginChild(CMP4BaseAtom& header, ChildExtent& extent) {
   if (!IsOk() || !Check(header.ReadHeader(stream_, room))) return false;
 
   extent.is_undersized = header.IsUndersized();
-  extent.is_cut_off = header.GetSize() > data_left;
+  extent.is_cut_off = header.GetSize() > data_left && !stream_.IsExcerpt();
   if (header.GetSize() > room) header.SetSize(room);
   extent.end = start + std::clamp(header.GetSize(), header.GetBytesRead(), data_left);
   return true;

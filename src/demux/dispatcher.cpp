@@ -140,7 +140,8 @@ SamplePiece CMP4SendDataDispatcher::MakePrefix(Route& route, const SamplePiece& 
   } else if (route.prefix == Prefix::kAmrHeader) {
     if (number == 0 || piece.start_100ns == 0) prefix.data = GetAmrHeader(record.sampling_rate);
     prefix.end_100ns = SaturatingAdd(piece.start_100ns, kAmrFrameDuration100ns);
-  } else if (piece.is_key_frame || description != last_description_) {
+  } else if (!piece.data.empty() && (piece.is_key_frame || description != last_description_)) {
+    // Not for empty samples: they cost a file nothing, and one step delivers any number of them.
     prefix.data = record.decoder_specific_info.Get(description);
     prefix.is_key_frame = true;
     last_description_ = description;

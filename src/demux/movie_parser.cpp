@@ -43,8 +43,9 @@ Status CMP4MovieParser::Parse(IMP4DataReader& reader, demux_mp4::CStreamInfoColl
   if (!movie_ || entry_count_ == 0) return Status::kMalformed;
   for (TrackIndex& track : index_) track.Finish();
   info = GetFileInfo();
+  AnalyzedFile file(stream);
   for (size_t i = 0; i < tracks_.size(); ++i) {
-    RETURN_IF_FAILED(BuildStream(*tracks_[i], index_[i], stream, streams));
+    RETURN_IF_FAILED(BuildStream(*tracks_[i], index_[i], file, streams));
   }
   return Status::kOk;
 }

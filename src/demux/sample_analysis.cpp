@@ -46,21 +46,22 @@ void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
 
 bool AnalysisContext::HasSample(uint32_t position) const {
   return position < track.GetCount() && track.GetEntryAt(position).size != 0 &&
-         track.GetEntryAt(position).GetEnd() <= file.GetPosition() + file.GetBytesLeft();
+         track.GetEntryAt(position).GetEnd() <= file.GetSize();
 }
 
 Status AnalysisContext::SeekToSample(uint32_t position) const {
   if (position >= track.GetCount() || track.GetEntryAt(position).size == 0) return Status::kOk;
-  return file.Seek(track.GetEntryAt(position).offset);
+  return file.stream.Seek(track.GetEntryAt(position).offset);
 }
 
 Status AnalysisContext::ReadSample(uint32_t position, AppBytes& bytes, uint32_t limit) const {
   bytes.clear();
   RETURN_IF_FAILED(SeekToSample(position));
-  if (!HasSample(position) || !TryResize(bytes, std::min(track.GetEntryAt(position).size, limit))) {
-    return Status::kOk;
-  }
-  const Status status = file.Read(bytes.data(), bytes.size());
+  if (!HasSample(position)) return Status::kOk;
+  const uint32_t size = std::min(track.GetEntryAt(position).size, limit);
+  if (size > file.allowance || !TryResize(bytes, size)) return Status::kOk;
+  file.allowance -= size;
+  const Status status = file.stream.Read(bytes.data(), bytes.size());
   if (status != Status::kOk) bytes.clear();
   return status;
 }

@@ -7,6 +7,18 @@
 #include "demux/track_index.h"
 #include "io/base_stream.h"
 
+// The file from which the first samples of all tracks are read. Each of hundreds of tracks could
+// claim the whole of it as a sample, so together they get little more than the file holds.
+struct AnalyzedFile {
+  static constexpr uint64_t kSpareBytes = 1 << 20;
+
+  explicit AnalyzedFile(CMP4BaseStream& file) : stream(file), allowance(GetSize() + kSpareBytes) {}
+  uint64_t GetSize() const { return stream.GetPosition() + stream.GetBytesLeft(); }
+
+  CMP4BaseStream& stream;
+  uint64_t allowance;  // The bytes that may still be read.
+};
+
 // Completes the description of a stream from its first samples. Samples that make no sense leave it
 // as it is; the only failure is a first sample that cannot be sought or read.
 struct AnalysisContext {
@@ -15,7 +27,8 @@ struct AnalysisContext {
   bool HasSample(uint32_t position) const;
   // Fails for a sample that begins beyond the end of the file.
   Status SeekToSample(uint32_t position) const;
-  // Reads up to `limit` bytes. `bytes` is left empty without the sample, or without memory for it.
+  // Reads up to `limit` bytes. `bytes` is left empty without the sample, or without allowance or
+  // memory for it.
   Status ReadSample(uint32_t position, AppBytes& bytes,
                     uint32_t limit = std::numeric_limits<uint32_t>::max()) const;
   AppBytes MakeBuffer() const { return AppBytes(track.GetAllocator()); }
@@ -25,7 +38,7 @@ struct AnalysisContext {
   StreamInfoRecord& record;
   const SampleEntryRecord& entry;
   const TrackIndex& track;
-  CMP4BaseStream& file;
+  AnalyzedFile& file;
 };
 
 Status AnalyzeVideoFormat(const AnalysisContext& context);

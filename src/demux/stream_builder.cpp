@@ -1,6 +1,7 @@
 #include "demux/stream_builder.h"
 
 #include <cmath>
+#include <map>
 
 #include "boxes/entries/ac3_configuration.h"
 #include "demux/sample_analysis.h"
@@ -36,6 +37,23 @@ void DescribeSound(const CMP4SampleDescriptionAtom& description, StreamInfoRecor
   record.bits_per_sample = GetBitsPerSample(entry);
 }
 
+void CopyVideoConfigurations(const CMP4SampleDescriptionAtom& description,
+                             StreamInfoRecord& record) {
+  // Any number of boxes may answer with the parameter sets of one "hvcC".
+  std::map<const uint8_t*, uint32_t> first_indexes;
+  const size_t count =
+      std::min<size_t>(description.GetEntryCount(), description.GetConfigurationCount());
+  for (uint32_t index = 1; index <= count; ++index) {
+    record.configuration_records.Set(index, description.GetConfigurationRecord(index));
+    const ByteView info = description.GetDecoderSpecificInfo(index);
+    if (const auto [first, is_new] = first_indexes.try_emplace(info.data(), index); is_new) {
+      record.decoder_specific_info.Set(index, info);
+    } else {
+      record.decoder_specific_info.Share(index, first->second);
+    }
+  }
+}
+
 Status FillVideoStreamInfo(const CMP4TrackAtom& track, const AnalysisContext& context) {
   StreamInfoRecord& record = context.record;
   const SampleEntryRecord& entry = context.entry;
@@ -52,13 +70,7 @@ Status FillVideoStreamInfo(const CMP4TrackAtom& track, const AnalysisContext& co
     record.level = static_cast<uint8_t>(entry.level);
   }
 
-  const CMP4SampleDescriptionAtom& description = *track.GetSampleDescription();
-  const size_t count =
-      std::min<size_t>(description.GetEntryCount(), description.GetConfigurationCount());
-  for (uint32_t index = 1; index <= count; ++index) {
-    record.configuration_records.Set(index, description.GetConfigurationRecord(index));
-    record.decoder_specific_info.Set(index, description.GetDecoderSpecificInfo(index));
-  }
+  CopyVideoConfigurations(*track.GetSampleDescription(), record);
   RETURN_IF_FAILED(AnalyzeVideoFormat(context));
   if (record.width == 0 || record.height == 0) {
     record.width = std::max<uint32_t>(entry.width, 1);
@@ -108,7 +120,7 @@ StreamInfoRecord DescribeTrack(const CMP4TrackAtom& track, const TrackIndex& ind
   return record;
 }
 
-Status BuildStream(const CMP4TrackAtom& track, const TrackIndex& index, CMP4BaseStream& file,
+Status BuildStream(const CMP4TrackAtom& track, const TrackIndex& index, AnalyzedFile& file,
                    demux_mp4::CStreamInfoCollector& streams) {
   const SampleEntryRecord& entry = *track.GetSampleEntry(1);
   StreamInfoRecord record = DescribeTrack(track, index);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "boxes/four_cc.h"
@@ -13,16 +14,28 @@ class DecoderConfigs {
   explicit DecoderConfigs(const AppAllocator<uint8_t>& allocator = {}) : allocator_(allocator) {}
 
   ByteView Get(uint32_t index) const {
-    return index >= 1 && index <= blocks_.size() ? ByteView(blocks_[index - 1]) : ByteView();
+    const bool is_set = index >= 1 && index <= blocks_.size() && blocks_[index - 1];
+    return is_set ? ByteView(*blocks_[index - 1]) : ByteView();
   }
   void Set(uint32_t index, ByteView bytes) {
-    if (index > blocks_.size()) blocks_.resize(index, AppBytes(allocator_));
-    blocks_[index - 1].assign(bytes.begin(), bytes.end());
+    At(index) = std::make_shared<const AppBytes>(bytes.begin(), bytes.end(), allocator_);
+  }
+  // Gives `index` the block of an `earlier` one, without copying it.
+  void Share(uint32_t index, uint32_t earlier) {
+    Block block = At(earlier);
+    At(index) = std::move(block);
   }
 
  private:
+  using Block = std::shared_ptr<const AppBytes>;
+
+  Block& At(uint32_t index) {
+    if (index > blocks_.size()) blocks_.resize(index);
+    return blocks_[index - 1];
+  }
+
   AppAllocator<uint8_t> allocator_;
-  std::vector<AppBytes> blocks_;
+  std::vector<Block> blocks_;
 };
 
 struct AspectRatio {

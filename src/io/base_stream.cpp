@@ -54,6 +54,7 @@ void CMP4BaseStream::AllocateWriteBuffer(size_t size) {
 void CMP4BaseStream::Close() {
   OpenWithoutSource(0);
   marks_ = {};
+  is_excerpt_ = false;
 }
 
 void CMP4BaseStream::OpenWithoutSource(uint64_t size) {

@@ -33,6 +33,9 @@ class CMP4BaseStream {
   uint64_t GetBytesConsumed() const { return GetPosition() - marks_.origin; }  // Since a seek.
   uint64_t GetBaseOffset() const { return marks_.base_offset; }
   void SetBaseOffset(uint64_t offset) { marks_.base_offset = offset; }
+  // Whether the data is a piece of something longer, so that its end cuts nothing off.
+  bool IsExcerpt() const { return is_excerpt_; }
+  void MarkAsExcerpt() { is_excerpt_ = true; }
 
   // These move all of `count` bytes or none. Reading into null skips.
   virtual Status Read(void* buffer, uint64_t count);
@@ -119,6 +122,7 @@ class CMP4BaseStream {
 
   Bytes block_;  // A copy, a write buffer, or the room for reading ahead.
   bool in_memory_ = false;
+  bool is_excerpt_ = false;
   std::FILE* file_ = nullptr;
   IMP4DataReader* reader_ = nullptr;
 

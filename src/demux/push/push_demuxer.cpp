@@ -68,10 +68,16 @@ bool CDemuxerPush::ParseBox(ByteView bytes) {
   }
   if (header.GetSize() > bytes.size()) return false;
 
-  position_ += std::max(header.GetSize(), header.GetBytesRead());
+  // What has arrived behind a box must have no bearing on how it is read.
+  const auto size = static_cast<size_t>(std::max(header.GetSize(), header.GetBytesRead()));
+  CMP4BaseStream body(bytes.first(size).subspan(static_cast<size_t>(header.GetBytesRead())));
+  body.SetBaseOffset(position_ + header.GetBytesRead());
+  body.MarkAsExcerpt();
+
+  position_ += size;
   CMP4BaseAtom::SetSettings(box_settings_);
-  if (type == "moov"_4cc) ReadMovie(header, stream);
-  if (type == "moof"_4cc) ReadFragment(header, stream);
+  if (type == "moov"_4cc) ReadMovie(header, body);
+  if (type == "moof"_4cc) ReadFragment(header, body);
   return type != "moov"_4cc;
 }
 
