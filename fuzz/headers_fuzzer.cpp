@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "box_writing.h"
+#include "boxes/entries/es_descriptor.h"
 #include "boxes/entries/stream_description.h"
 #include "boxes/movie.h"
 #include "spl/aac/adts_header.h"
@@ -155,8 +157,9 @@ void ParseAac(ByteView data, Choices& choices) {
   }
   // A frame may rely on the configuration of the one before it.
   LOASAudioSyncStreamHdr loas;
+  LOASAudioSyncStreamHdr previous;
   for (int frames = 0; frames < 4 && loas.Parse(data); ++frames) {
-    Use(loas.Differs(LOASAudioSyncStreamHdr()));
+    Use(loas.Differs(std::exchange(previous, loas)));
     do {
       data = data.subspan(1);
     } while (!data.empty() && !LOASAudioSyncStreamHdr::IsSync(data));
@@ -231,6 +234,7 @@ void BuildTracks(ByteView data, const SPL_AC3::AC3StreamDescriptor& ac3, Choices
     CMP4SampleDescriptionAtom description;
     if (description.AddEntry(stream, {.ac3_frame = &ac3}) == Status::kOk) WriteBox(description);
   }
+  Use(CMP4ESDAtom().BuildFromStream(stream, "soun"_4cc, ObjectType::kMpeg4Audio, "ac-3"_4cc));
   stream.codec = kCodecs[choices.Byte() % kCodecs.size()];
   CMP4MovieAtom movie;
   REQUIRE(movie.Init() == Status::kOk);
