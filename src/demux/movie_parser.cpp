@@ -39,14 +39,20 @@ Status CMP4MovieParser::Parse(IMP4DataReader& reader, demux_mp4::CStreamInfoColl
   CMP4BaseStream stream;
   RETURN_IF_FAILED(stream.OpenReader(&reader));
   entry_allowance_ = GetSampleAllowance(reader.GetSize());
-  RETURN_IF_FAILED(ReadTopLevelBoxes(stream));
-  if (!movie_ || entry_count_ == 0) return Status::kMalformed;
-  for (TrackIndex& track : index_) track.Finish();
+  RETURN_IF_FAILED(BuildSampleIndex(stream));
   info = GetFileInfo();
   AnalyzedFile file(stream);
   for (size_t i = 0; i < tracks_.size(); ++i) {
     RETURN_IF_FAILED(BuildStream(*tracks_[i], index_[i], file, streams));
   }
+  return Status::kOk;
+}
+
+// The walk indexes each box that has samples as it comes to it.
+Status CMP4MovieParser::BuildSampleIndex(CMP4BaseStream& stream) {
+  RETURN_IF_FAILED(ReadTopLevelBoxes(stream));
+  if (!movie_ || entry_count_ == 0) return Status::kMalformed;
+  for (TrackIndex& track : index_) track.SortSampleIndex();
   return Status::kOk;
 }
 

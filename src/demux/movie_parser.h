@@ -30,6 +30,7 @@ class CMP4MovieParser {
     std::optional<uint64_t> data_start;
   };
 
+  Status BuildSampleIndex(CMP4BaseStream& stream);
   Status ReadTopLevelBoxes(CMP4BaseStream& stream);
   Status ReadTopLevelBox(CMP4BaseStream& stream);
   Status ReadFileTypeBox(const CMP4BaseAtom& header, CMP4BaseStream& stream);

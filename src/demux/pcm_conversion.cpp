@@ -6,10 +6,6 @@
 
 namespace {
 
-void FlipSign(std::span<uint8_t> samples) {
-  for (uint8_t& sample : samples) sample ^= 0x80;
-}
-
 template <size_t kWidth>
 void SwapBytes(std::span<uint8_t> samples) {
   for (; samples.size() >= kWidth; samples = samples.subspan(kWidth)) {
@@ -17,14 +13,25 @@ void SwapBytes(std::span<uint8_t> samples) {
   }
 }
 
+void mp4dmux_pcm_flip_sign_8(std::span<uint8_t> samples) {
+  for (uint8_t& sample : samples) sample ^= 0x80;
+}
+constexpr PcmConverter mp4dmux_pcm_swap_16 = SwapBytes<2>;
+constexpr PcmConverter mp4dmux_pcm_swap_24 = SwapBytes<3>;
+constexpr PcmConverter mp4dmux_pcm_swap_32 = SwapBytes<4>;
+constexpr PcmConverter mp4dmux_pcm_swap_64 = SwapBytes<8>;
+
 constexpr struct {
   uint32_t bits_per_sample;
   uint32_t flag;  // The format flag that calls for the conversion.
   PcmConverter convert;
 } kConverters[] = {
-    {8, MP4DMUX_PCM_SIGNED, FlipSign},          {16, MP4DMUX_PCM_BIG_ENDIAN, SwapBytes<2>},
-    {20, MP4DMUX_PCM_BIG_ENDIAN, SwapBytes<3>}, {24, MP4DMUX_PCM_BIG_ENDIAN, SwapBytes<3>},
-    {32, MP4DMUX_PCM_BIG_ENDIAN, SwapBytes<4>}, {64, MP4DMUX_PCM_BIG_ENDIAN, SwapBytes<8>},
+    {8, MP4DMUX_PCM_SIGNED, mp4dmux_pcm_flip_sign_8},
+    {16, MP4DMUX_PCM_BIG_ENDIAN, mp4dmux_pcm_swap_16},
+    {20, MP4DMUX_PCM_BIG_ENDIAN, mp4dmux_pcm_swap_24},
+    {24, MP4DMUX_PCM_BIG_ENDIAN, mp4dmux_pcm_swap_24},
+    {32, MP4DMUX_PCM_BIG_ENDIAN, mp4dmux_pcm_swap_32},
+    {64, MP4DMUX_PCM_BIG_ENDIAN, mp4dmux_pcm_swap_64},
 };
 
 }  // namespace

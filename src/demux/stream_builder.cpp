@@ -95,6 +95,34 @@ Status FillTimecodeStreamInfo(const AnalysisContext& context) {
   return AnalyzeTimecodeFormat(context);
 }
 
+template <class Stream>
+void RegisterStreamInfo(const AnalysisContext& context, demux_mp4::CStreamInfoCollector& streams) {
+  streams.Add(std::make_unique<Stream>(std::move(context.record), context.track));
+}
+
+Status BuildVideoStreams(const CMP4TrackAtom& track, const AnalysisContext& context,
+                         demux_mp4::CStreamInfoCollector& streams) {
+  if (!IsVideoFormat(context.entry.format)) return Status::kOk;
+  RETURN_IF_FAILED(FillVideoStreamInfo(track, context));
+  RegisterStreamInfo<demux_mp4::CStreamInfoVideo>(context, streams);
+  return Status::kOk;
+}
+
+Status BuildAudioStreams(const CMP4TrackAtom& track, const AnalysisContext& context,
+                         demux_mp4::CStreamInfoCollector& streams) {
+  if (!IsAudioFormat(context.entry.format)) return Status::kOk;
+  RETURN_IF_FAILED(FillAudioStreamInfo(track, context));
+  RegisterStreamInfo<CStreamInfoAudio>(context, streams);
+  return Status::kOk;
+}
+
+Status BuildTimecodeStreams(const AnalysisContext& context,
+                            demux_mp4::CStreamInfoCollector& streams) {
+  RETURN_IF_FAILED(FillTimecodeStreamInfo(context));
+  RegisterStreamInfo<CStreamInfoTimecode>(context, streams);
+  return Status::kOk;
+}
+
 }  // namespace
 
 StreamInfoRecord DescribeTrack(const CMP4TrackAtom& track, const TrackIndex& index) {
@@ -122,23 +150,14 @@ StreamInfoRecord DescribeTrack(const CMP4TrackAtom& track, const TrackIndex& ind
 
 Status BuildStream(const CMP4TrackAtom& track, const TrackIndex& index, AnalyzedFile& file,
                    demux_mp4::CStreamInfoCollector& streams) {
-  const SampleEntryRecord& entry = *track.GetSampleEntry(1);
   StreamInfoRecord record = DescribeTrack(track, index);
   record.duration_seconds = index.GetTotalSeconds();
   if (index.GetCount() != 0) {
     record.first_start_seconds = Saturate<int64_t>(index.GetStartSeconds(index.GetEntryAt(0)));
   }
 
-  const AnalysisContext context = {record, entry, index, file};
-  if (record.IsVideo() && IsVideoFormat(entry.format)) {
-    RETURN_IF_FAILED(FillVideoStreamInfo(track, context));
-    streams.Add(std::make_unique<demux_mp4::CStreamInfoVideo>(std::move(record), index));
-  } else if (record.IsAudio() && IsAudioFormat(entry.format)) {
-    RETURN_IF_FAILED(FillAudioStreamInfo(track, context));
-    streams.Add(std::make_unique<CStreamInfoAudio>(std::move(record), index));
-  } else if (record.handler == "tmcd"_4cc) {
-    RETURN_IF_FAILED(FillTimecodeStreamInfo(context));
-    streams.Add(std::make_unique<CStreamInfoTimecode>(std::move(record), index));
-  }
-  return Status::kOk;
+  const AnalysisContext context = {record, *track.GetSampleEntry(1), index, file};
+  if (record.IsVideo()) return BuildVideoStreams(track, context, streams);
+  if (record.IsAudio()) return BuildAudioStreams(track, context, streams);
+  return record.handler == "tmcd"_4cc ? BuildTimecodeStreams(context, streams) : Status::kOk;
 }

@@ -22,7 +22,7 @@ void TrackIndex::EndTables(bool is_by_chunk, bool has_composition_offsets) {
   tables_ = {GetCount(), total_bytes_, total_units_, is_by_chunk, has_composition_offsets};
 }
 
-void TrackIndex::Finish() {
+void TrackIndex::SortSampleIndex() {
   if (is_in_file_order_) return;
   file_order_.resize(entries_.size());
   std::iota(file_order_.begin(), file_order_.end(), 0);

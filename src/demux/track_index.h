@@ -48,7 +48,7 @@ class TrackIndex {
   void EndTables(bool is_by_chunk, bool has_composition_offsets);
   void ShiftTimes(int64_t units) { shift_ = static_cast<uint64_t>(units); }
   // Establishes the file order, once all samples are there.
-  void Finish();
+  void SortSampleIndex();
   // Forgets the samples, but not the time.
   void Clear();
 

@@ -57,13 +57,21 @@ void OfferPixelAspect(StreamInfoRecord& record, std::optional<SPL::SampleAspect>
   if (pixel) OfferAspect(record, ComputeDisplayAspectRatio(record.width, record.height, *pixel));
 }
 
-struct ParameterSets {
-  explicit ParameterSets(ByteView data) {
-    for (const ByteView unit : SPL_H264::SplitNalUnits(data)) Add(unit);
+// The parameter sets of start-code data, by their IDs. A later one replaces an earlier.
+template <class Set>
+void ParseParameterSets(ByteView data, std::map<uint16_t, Set>& sets) {
+  for (const ByteView unit : SPL_H264::SplitNalUnits(data)) {
+    if (Set set; set.Parse(unit)) sets[static_cast<uint16_t>(set.GetId())] = set;
   }
-  void Add(ByteView unit) {
-    if (H264HdrSeqParSet set; set.Parse(unit)) sps[static_cast<uint16_t>(set.GetId())] = set;
-    if (H264HdrPictParSet set; set.Parse(unit)) pps[static_cast<uint16_t>(set.GetId())] = set;
+}
+constexpr auto ParseSequenceParameterSets = ParseParameterSets<H264HdrSeqParSet>;
+constexpr auto ParsePictureParameterSets = ParseParameterSets<H264HdrPictParSet>;
+
+struct ParameterSets {
+  explicit ParameterSets(ByteView data) { Add(data); }
+  void Add(ByteView data) {
+    ParseSequenceParameterSets(data, sps);
+    ParsePictureParameterSets(data, pps);
   }
   bool AllowFields() const {
     return !sps.empty() && !pps.empty() && !sps.begin()->second.frame_mbs_only_flag;
@@ -75,7 +83,9 @@ struct ParameterSets {
 
 // Units that come before the first slice of an access unit (ITU-T H.264, 7.4.1.2.3).
 bool BeginsAccessUnit(uint8_t type) {
-  return (type >= 6 && type <= 9) || (type >= 14 && type <= 18);
+  constexpr uint8_t kPrefixNalUnit = 14;
+  return (type >= SPL_H264::kSei && type <= SPL_H264::kAccessUnitDelimiter) ||
+         (type >= kPrefixNalUnit && type < SPL_H264::kAuxiliarySlice);
 }
 
 // Whether all slices of `sample` belong to one field.
@@ -205,11 +215,14 @@ bool AnalyzeMpegVideoSample(const AnalysisContext& context, ByteView sample) {
   return true;
 }
 
+bool FindPictureCodingExtension(ByteView data, SPL_VES::VESPictureCodingExt& extension) {
+  return FindHeader<SPL_VES::VESParser>(data, [&](ByteView unit) { return extension.Parse(unit); });
+}
+
 SPL_VES::PictureStructure FindPictureStructure(ByteView sample) {
   SPL_VES::VESPictureCodingExt extension;
-  const bool found =
-      FindHeader<SPL_VES::VESParser>(sample, [&](ByteView unit) { return extension.Parse(unit); });
-  return found ? extension.picture_structure : SPL_VES::PictureStructure::kFrame;
+  return FindPictureCodingExtension(sample, extension) ? extension.picture_structure
+                                                       : SPL_VES::PictureStructure::kFrame;
 }
 
 void AnalyzeMpegVideo(const AnalysisContext& context, ByteView first) {

@@ -128,7 +128,7 @@ void PushMovie::ClearIndex() {
 void PushMovie::FinishIndex() {
   cursor_.Clear();
   for (PushTrackState& track : tracks_) {
-    track.index.Finish();
+    track.index.SortSampleIndex();
     cursor_.AddTrack(track.index);
   }
 }
