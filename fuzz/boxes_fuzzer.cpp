@@ -249,9 +249,10 @@ class SlowReader final : public IMP4DataReader {
   ByteView data_;
 };
 
-// Lets `read` work on one kind of stream over `data`, and returns how far it got.
+// Lets `read` work on one kind of stream over `data`, and returns how far it got. A cached stream
+// takes too long to set up for every box.
 template <class Read>
-uint64_t WithStream(ByteView data, Choices choices, Read read) {
+uint64_t WithStream(ByteView data, Choices choices, bool may_cache, Read read) {
   const auto run = [&](CMP4BaseStream& stream) {
     read(stream, choices);
     return stream.GetPosition();
@@ -266,7 +267,7 @@ uint64_t WithStream(ByteView data, Choices choices, Read read) {
 
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
       fmemopen(const_cast<uint8_t*>(data.data()), data.size(), "rb"), std::fclose);
-  if (!choices.Rarely()) return Failed(stream.OpenFile(file.get())) ? 0 : run(stream);
+  if (!may_cache || choices.Flag()) return Failed(stream.OpenFile(file.get())) ? 0 : run(stream);
   CCachedStream cached;
   return Failed(choices.Flag() ? cached.OpenFile(file.get()) : cached.OpenCopy(data)) ? 0
                                                                                       : run(cached);
@@ -289,7 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!std::islower(rest[4])) continue;
     const auto [first, last] = kReaders.equal_range(BytesToFourCC(&rest[4]));
     for (auto reader = first; reader != last; ++reader) {
-      bytes_read += WithStream(rest, choices, reader->second);
+      bytes_read += WithStream(rest, choices, box_count == 0, reader->second);
       if (bytes_read > kMostPasses * size || ++box_count == kMostBoxes) return 0;
     }
   }

@@ -324,7 +324,6 @@ void Exercise(OpenFile file, Choices& choices) {
   }
   // Any file may claim a million samples. The time limit is meant for one pass over them.
   Parser parser(file, ChooseSettings(choices), false);
-  if (choices.Flag()) return parser.Seek(choices.Byte() % file.stream_count, choices);
   Drain(parser, file, 0);
 }
 

@@ -26,9 +26,8 @@ void TrackIndex::SortSampleIndex() {
   if (is_in_file_order_) return;
   file_order_.resize(entries_.size());
   std::iota(file_order_.begin(), file_order_.end(), 0);
-  std::ranges::sort(file_order_, {}, [this](uint32_t number) {
-    return std::pair(entries_[number].GetSortKey(), number);
-  });
+  std::ranges::stable_sort(file_order_, {},
+                           [this](uint32_t number) { return entries_[number].GetSortKey(); });
 }
 
 void TrackIndex::Clear() {
