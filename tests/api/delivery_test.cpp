@@ -115,7 +115,7 @@ TEST(StartCodes, ReplaceLengthsOfEverySize) {
     for (const bool is_key : {true, false}) {
       for (const auto& [sample, result] : cases) {
         track.samples.push_back({.data = sample, .is_key = is_key});
-        expected.push_back(is_key ? Join(kParameterSets, result) : result);
+        expected.push_back(is_key && !sample.empty() ? Join(kParameterSets, result) : result);
       }
     }
     EXPECT_TRUE(Deliver(track, {.start_code_form = 1}) == expected);
