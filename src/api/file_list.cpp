@@ -72,8 +72,8 @@ bool mp4dmux_open_file_demuxer(mp4dmux_instance_tt& instance, mp4dmux_file_entry
   AppRecord<mp4dmux_file_buffer_tt> own_buffer;
   if (!instance.splitter_buffer) {
     const size_t size = settings.open_buffer_size;
-    own_buffer = mp4dmux_file_buffer_tt::Create(
-        callbacks, size != 0 ? size : kDefaultOpenBufferSize, size != 0 ? size : kLargestOpenRead);
+    own_buffer = mp4dmux_file_buffer_tt::Create(callbacks, size != 0 ? size : kDefaultBufferSize,
+                                                size != 0 ? size : kLargestOpenRead);
     if (!own_buffer) return callbacks.Fail("Unable to create a bitstream buffer");
   }
   std::unique_ptr<InputFile> input = instance.access.Open(file.GetName());

@@ -5,7 +5,7 @@
 #include "demux/demuxer.h"
 #include "demux/stream_table.h"
 
-inline constexpr size_t kDefaultOpenBufferSize = 2 << 20;
+inline constexpr size_t kDefaultBufferSize = 2 << 20;
 
 // One file of the input, which is a single file or the concatenation of those in a list.
 struct mp4dmux_file_entry_tt {

@@ -2,6 +2,8 @@
 
 #include "api/guard.h"
 #include "api/instance.h"
+#include "api/parse_loop.h"
+#include "api/seek.h"
 
 namespace {
 
@@ -42,13 +44,16 @@ const mp4dmux_stream_entry_tt* FindStream(const mp4dmux_instance_tt& instance, i
   return nullptr;
 }
 
+bool mp4dmux_create_splitter_buffer(mp4dmux_instance_tt& instance) {
+  instance.splitter_buffer =
+      mp4dmux_file_buffer_tt::Create(instance.callbacks, kDefaultBufferSize, kDefaultBufferSize);
+  return instance.splitter_buffer || instance.callbacks.Fail("Unable to create a splitter buffer");
+}
+
 bool SetUp(mp4dmux_instance_tt& instance, const mp4dmux_settings* settings) {
   if (!settings) return instance.callbacks.Fail("Invalid settings parameter");
   if (!instance.access.Configure(*settings)) return false;
-  if (!instance.access.IsSplitter()) return true;
-  instance.splitter_buffer = mp4dmux_file_buffer_tt::Create(
-      instance.callbacks, kDefaultOpenBufferSize, kDefaultOpenBufferSize);
-  return instance.splitter_buffer || instance.callbacks.Fail("Unable to create a splitter buffer");
+  return !instance.access.IsSplitter() || mp4dmux_create_splitter_buffer(instance);
 }
 
 int32_t NewParser(mp4dmux_instance_tt& instance, mp4dmux_parser_settings* settings) {
@@ -69,7 +74,7 @@ int32_t NewParser(mp4dmux_instance_tt& instance, mp4dmux_parser_settings* settin
     callbacks.Report("Unable to allocate %d bytes for parser", static_cast<int>(sizeof *parser));
     return 0;
   }
-  if (!parser->Init(*settings)) return 0;
+  if (!mp4dmux_init_parser(*parser, *settings)) return 0;
   *slot = std::move(parser);
   return static_cast<int32_t>(slot - instance.parsers.begin()) + 1;
 }
@@ -150,50 +155,52 @@ void mp4DemuxFreeParser(mp4dmux_instance_tt* instance, int32_t parser) {
 int32_t mp4DemuxAddStream(mp4dmux_instance_tt* instance, int32_t parser,
                           const mp4dmux_stream_settings* settings) {
   return WithParser(instance, parser, [&](mp4dmux_parser_tt& found) {
-    return CheckStreamSettings(*instance, settings) && found.AddStream(*settings);
+    return CheckStreamSettings(*instance, settings) &&
+           mp4dmux_add_stream(found, settings->stream, settings->bufstream);
   });
 }
 
 int32_t mp4DemuxRemoveStream(mp4dmux_instance_tt* instance, int32_t parser,
                              const mp4dmux_stream_settings* settings) {
   return WithParser(instance, parser, [&](mp4dmux_parser_tt& found) {
-    return CheckStreamSettings(*instance, settings) && found.RemoveStream(settings->stream);
+    return CheckStreamSettings(*instance, settings) &&
+           mp4dmux_remove_stream(found, settings->stream);
   });
 }
 
 uint32_t mp4DemuxPush(mp4dmux_instance_tt* instance, int32_t parser) {
   return Guard(instance, MP4DMUX_FAILED, [&] {
     AppRecord<mp4dmux_parser_tt>* slot = FindSlot(*instance, parser);
-    return slot ? (*slot)->Push() : MP4DMUX_FAILED;
+    return slot ? mp4dmux_push_parser(**slot) : MP4DMUX_FAILED;
   });
 }
 
 int32_t mp4DemuxSeek(mp4dmux_instance_tt* instance, mp4dmux_seek_info_tt* info) {
   if (!info) return 1;
   return WithParser(instance, info->parser,
-                    [&](mp4dmux_parser_tt& found) { return found.Seek(*info); });
+                    [&](mp4dmux_parser_tt& found) { return mp4dmux_seek(found, *info); });
 }
 
 int32_t mp4DemuxSleepParser(mp4dmux_instance_tt* instance, int32_t parser) {
   return WithParser(instance, parser, [](mp4dmux_parser_tt& found) {
-    found.Sleep();
+    mp4dmux_sleep_parser(found);
     return true;
   });
 }
 
 int32_t mp4DemuxWakeParser(mp4dmux_instance_tt* instance, int32_t parser) {
-  return WithParser(instance, parser, [](mp4dmux_parser_tt& found) { return found.Wake(); });
+  return WithParser(instance, parser, mp4dmux_wake_parser);
 }
 
 int32_t mp4DemuxUpdateFilesize(mp4dmux_instance_tt* instance, int32_t parser, uint64_t size) {
   return WithParser(instance, parser, [&](mp4dmux_parser_tt& found) {
-    return mp4dmux_update_file_size(*instance, found.GetFileIndex(), size);
+    return mp4dmux_update_file_size(*instance, found.file_index, size);
   });
 }
 
 int32_t mp4DemuxSetFirstSplitRead(mp4dmux_instance_tt* instance, int32_t parser, void* handle) {
   return WithParser(instance, parser, [&](mp4dmux_parser_tt& found) {
-    found.ForgetFilePosition();
+    if (InputFile* file = found.buffer->GetFile()) file->ForgetPosition();
     if (handle) instance->access.SetSplitterHandle(handle);
     return true;
   });

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "api/parser.h"
+
+// The body of mp4DemuxSeek: finds the file that holds the sample, asks its demuxer, and moves the
+// parser there.
+bool mp4dmux_seek(mp4dmux_parser_tt& parser, mp4dmux_seek_info_tt& info);
