@@ -260,8 +260,8 @@ typedef struct file_info_struct {
 } file_info_struct;
 
 typedef struct mp4dmux_video_format_tt {
-  uint16_t profile; /* AVC and HEVC: profile_idc. DV: 25, 50 or 100. */
-  uint16_t level;
+  uint16_t profile;             /* Pull family. AVC and HEVC: profile_idc. DV: 25, 50 or 100. */
+  uint16_t level;               /* Pull family. */
   uint32_t bit_rate;            /* The average, in bits per second. */
   int64_t frame_duration_100ns; /* The average. */
   uint32_t width;

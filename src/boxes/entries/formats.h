@@ -28,6 +28,8 @@ bool IsAudioFormat(FourCC format);
 // The code of the codec in an entry of `format`; 0 if it is not known.
 FourCC GetCodecCode(FourCC format, uint8_t object_type_indication);
 
+inline bool IsDtsFormat(FourCC format) { return GetCodecCode(format, 0) == "dtsc"_4cc; }
+
 // Integer or floating-point samples: "fl32", "fl64", "in24", "in32", "lpcm", "raw ", "sowt",
 // "twos".
 bool IsLinearPcmFormat(FourCC format);

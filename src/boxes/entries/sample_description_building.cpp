@@ -41,6 +41,7 @@ Status FillJpeg2000(CMJ2SpecificBoxAtom& box, const StreamDescription& stream) {
 }  // namespace
 
 std::optional<EntryKind> CMP4SampleDescriptionAtom::MapCodec(FourCC codec) {
+  if (IsDtsFormat(codec)) return Sound(codec);
   switch (codec) {
     case "avc "_4cc:
     case "h264"_4cc:
@@ -61,11 +62,6 @@ std::optional<EntryKind> CMP4SampleDescriptionAtom::MapCodec(FourCC codec) {
       return Sound("mp4a"_4cc);
     case "amr "_4cc:
       return Sound("samr"_4cc);
-    case "dtsc"_4cc:
-    case "dtse"_4cc:
-    case "dtsh"_4cc:
-    case "dtsl"_4cc:
-      return Sound(codec);
     case "sowt"_4cc:
     case "twos"_4cc:
       return Sound("twos"_4cc);

@@ -1,6 +1,6 @@
 #include "demux/push/push_demuxer.h"
 
-#include "demux/push/push_movie.h"
+#include "demux/push/push_core.h"
 #include "spl/saturate.h"
 
 namespace {
@@ -10,19 +10,23 @@ class CDemuxerPush final : public IDemuxer {
  public:
   void SetSettings(const mp4dmux_push_settings& settings) override {
     box_settings_.start_code_form = settings.start_code_form != 0;
-    movie_.SetSwitches(settings);
+    core_.SetSwitches(settings);
   }
 
   void PushData(ByteView block) override;
+  Status DeliverStreamRest(CMP4BaseStream& stream) override;
   uint64_t GetPosition() const override { return position_; }
   void Reset() override { media_end_.reset(); }
 
-  uint64_t GetDurationTicks() const override { return movie_.GetDurationTicks(); }
+  uint64_t GetDurationTicks() const override { return core_.GetDurationTicks(); }
   const StreamInfoRecord* GetStreamInfo(size_t stream) const override {
-    return stream < movie_.GetStreams().size() ? &movie_.GetStreams()[stream] : nullptr;
+    return stream < core_.GetStreams().size() ? &core_.GetStreams()[stream] : nullptr;
+  }
+  ByteView GetDecoderSpecificInfoByTrack(uint32_t track_id) const override {
+    return core_.GetDecoderSpecificInfoByTrack(track_id);
   }
   bool AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliverer) override {
-    return movie_.AttachDeliverer(track_id, deliverer);
+    return core_.AttachDeliverer(track_id, deliverer);
   }
 
  private:
@@ -40,7 +44,7 @@ class CDemuxerPush final : public IDemuxer {
   void ReplaceIndex(Index index);
 
   MP4AtomSettings box_settings_ = {.keep_avc_rate = false};
-  PushMovie movie_;
+  PushDemuxCore core_;
   bool has_movie_ = false;
   // Its samples may begin with the payload of the next box, so they are indexed when that arrives.
   std::unique_ptr<CMovieFragmentAtom> pending_fragment_;
@@ -54,6 +58,15 @@ void CDemuxerPush::PushData(ByteView block) {
     const ByteView rest = block.subspan(static_cast<size_t>(position_ - start));
     goes_on = media_end_ ? DeliverMediaData(rest, *media_end_) : ParseBox(rest);
   }
+}
+
+Status CDemuxerPush::DeliverStreamRest(CMP4BaseStream& stream) {
+  if (!stream.GetBuffer()) return Status::kMissing;
+  const uint64_t start = position_;
+  DeliverMediaData(
+      {stream.GetBuffer() + stream.GetPosition(), static_cast<size_t>(stream.GetBytesLeft())},
+      media_end_.value_or(kEndless));
+  return stream.Skip(position_ - start);
 }
 
 bool CDemuxerPush::ParseBox(ByteView bytes) {
@@ -92,9 +105,9 @@ void CDemuxerPush::BeginMediaData(const CMP4BaseAtom& header) {
 // A box that fails, or finds no memory, leaves the samples before the failure to be delivered.
 template <class Index>
 void CDemuxerPush::ReplaceIndex(Index index) {
-  movie_.ClearIndex();
+  core_.ClearIndex();
   static_cast<void>(HasMemoryFor([&] { static_cast<void>(index()); }));
-  static_cast<void>(HasMemoryFor([&] { movie_.FinishIndex(); }));
+  static_cast<void>(HasMemoryFor([&] { core_.FinishIndex(); }));
 }
 
 void CDemuxerPush::ReadMovie(const CMP4BaseAtom& header, CMP4BaseStream& stream) {
@@ -103,7 +116,7 @@ void CDemuxerPush::ReadMovie(const CMP4BaseAtom& header, CMP4BaseStream& stream)
   ReplaceIndex([&] {
     CMP4MovieAtom movie;
     RETURN_IF_FAILED(movie.ReadBody(header, stream));
-    return movie_.SetUpMovie(movie, position_);
+    return core_.SetUpMovie(movie, position_);
   });
 }
 
@@ -120,7 +133,7 @@ void CDemuxerPush::ReadFragment(const CMP4BaseAtom& header, CMP4BaseStream& stre
 
 void CDemuxerPush::IndexPendingFragment(std::optional<uint64_t> data_start) {
   if (const std::unique_ptr<CMovieFragmentAtom> fragment = std::move(pending_fragment_)) {
-    ReplaceIndex([&] { return movie_.IndexFragment(*fragment, data_start, position_); });
+    ReplaceIndex([&] { return core_.IndexFragment(*fragment, data_start, position_); });
   }
 }
 
@@ -128,7 +141,7 @@ bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
   if (!has_movie_ && position_ != media_end) return false;
   const uint64_t start = position_;
   const uint64_t end = std::min(start + bytes.size(), media_end);
-  for (SampleCursor& cursor = movie_.GetCursor(); !cursor.IsAtEnd(); cursor.Advance()) {
+  for (SampleCursor& cursor = core_.GetCursor(); !cursor.IsAtEnd(); cursor.Advance()) {
     const SampleIndexEntry& entry = cursor.GetEntry();
     if (entry.offset > end) break;
     if (entry.offset < position_ || entry.GetEnd() > media_end) continue;
@@ -136,7 +149,7 @@ bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
     if (entry.GetEnd() > end) return false;
     // A sample that is refused costs the stream nothing but itself.
     static_cast<void>(
-        movie_.Send(bytes.subspan(static_cast<size_t>(position_ - start), entry.size)));
+        core_.Send(bytes.subspan(static_cast<size_t>(position_ - start), entry.size)));
     position_ = entry.GetEnd();
   }
   position_ = end;

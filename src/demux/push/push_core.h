@@ -13,7 +13,7 @@
 
 // The tracks of a pushed stream, and the index of the samples that the last "moov" or "moof" has
 // announced. Where a box fails, what was set up or indexed before the failure stays.
-class PushMovie {
+class PushDemuxCore {
  public:
   void SetSwitches(const mp4dmux_push_settings& switches) { switches_ = switches; }
 
@@ -30,6 +30,7 @@ class PushMovie {
   Status Send(ByteView data);
 
   const std::vector<StreamInfoRecord>& GetStreams() const { return streams_; }
+  ByteView GetDecoderSpecificInfoByTrack(uint32_t track_id) const;  // As last set up.
   uint64_t GetDurationTicks() const { return duration_ticks_; }
   bool AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliverer);
 

@@ -1,4 +1,4 @@
-#include "demux/push/push_movie.h"
+#include "demux/push/push_core.h"
 
 #include "demux/fragment_indexer.h"
 #include "demux/stream_builder.h"
@@ -32,7 +32,7 @@ uint64_t GetMediaDurationTicks(const CMP4TrackAtom& track) {
 
 }  // namespace
 
-Status PushMovie::SetUpMovie(const CMP4MovieAtom& movie, uint64_t bytes_arrived) {
+Status PushDemuxCore::SetUpMovie(const CMP4MovieAtom& movie, uint64_t bytes_arrived) {
   KeepTrackExtends(movie.GetMovieExtends());
   for (const CMP4TrackAtom* track : GetIndexableTracks(movie)) {
     duration_ticks_ = std::max(duration_ticks_, GetMediaDurationTicks(*track));
@@ -42,7 +42,7 @@ Status PushMovie::SetUpMovie(const CMP4MovieAtom& movie, uint64_t bytes_arrived)
 }
 
 // Those of tracks that only an earlier movie box has set up stay.
-void PushMovie::KeepTrackExtends(const CMovieExtendsAtom* extends) {
+void PushDemuxCore::KeepTrackExtends(const CMovieExtendsAtom* extends) {
   std::erase_if(track_extends_, [this](const auto& kept) { return !FindTrack(kept.first); });
   if (!extends) return;
   for (const CTrackExtendsAtom* box : extends->GetTrackExtends()) {
@@ -50,8 +50,8 @@ void PushMovie::KeepTrackExtends(const CMovieExtendsAtom* extends) {
   }
 }
 
-Status PushMovie::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& track,
-                             uint64_t bytes_arrived) {
+Status PushDemuxCore::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& track,
+                                 uint64_t bytes_arrived) {
   const uint32_t track_id = track.GetTrackId();
   const FourCC handler = track.GetHandlerType();
   if (handler != "vide"_4cc && handler != "soun"_4cc) return Status::kOk;
@@ -76,7 +76,7 @@ Status PushMovie::SetUpTrack(const CMP4MovieAtom& movie, const CMP4TrackAtom& tr
 }
 
 // A track that an earlier movie box has set up is replaced, and keeps its deliverer.
-void PushMovie::AddTrack(PushTrackState state, StreamInfoRecord record) {
+void PushDemuxCore::AddTrack(PushTrackState state, StreamInfoRecord record) {
   if (PushTrackState* earlier = FindTrack(record.track_id)) {
     state.sender->AttachDeliverer(earlier->sender->GetDeliverer());
     *earlier = std::move(state);
@@ -86,8 +86,8 @@ void PushMovie::AddTrack(PushTrackState state, StreamInfoRecord record) {
   if (streams_.size() < MP4DMUX_MAX_STREAMS) streams_.push_back(std::move(record));
 }
 
-Status PushMovie::IndexFragment(const CMovieFragmentAtom& fragment,
-                                std::optional<uint64_t> data_start, uint64_t bytes_arrived) {
+Status PushDemuxCore::IndexFragment(const CMovieFragmentAtom& fragment,
+                                    std::optional<uint64_t> data_start, uint64_t bytes_arrived) {
   if (!Admit(fragment.GetTrackFragmentSampleCount(), bytes_arrived)) return Status::kMalformed;
   FragmentIndexer indexer(fragment, data_start);
   for (const CTrackFragmentAtom* part : fragment.GetTrackFragments()) {
@@ -111,7 +111,7 @@ Status PushMovie::IndexFragment(const CMovieFragmentAtom& fragment,
 }
 
 // Bounds the memory for one box, and the work for all of them together.
-bool PushMovie::Admit(uint64_t sample_count, uint64_t bytes_arrived) {
+bool PushDemuxCore::Admit(uint64_t sample_count, uint64_t bytes_arrived) {
   if (sample_count > GetSampleAllowance(bytes_arrived) ||
       samples_admitted_ + sample_count > bytes_arrived + GetSampleAllowance(0)) {
     return false;
@@ -120,12 +120,12 @@ bool PushMovie::Admit(uint64_t sample_count, uint64_t bytes_arrived) {
   return true;
 }
 
-void PushMovie::ClearIndex() {
+void PushDemuxCore::ClearIndex() {
   cursor_.Clear();
   for (PushTrackState& track : tracks_) track.index.Clear();
 }
 
-void PushMovie::FinishIndex() {
+void PushDemuxCore::FinishIndex() {
   cursor_.Clear();
   for (PushTrackState& track : tracks_) {
     track.index.SortSampleIndex();
@@ -133,7 +133,7 @@ void PushMovie::FinishIndex() {
   }
 }
 
-Status PushMovie::Send(ByteView data) {
+Status PushDemuxCore::Send(ByteView data) {
   const PushTrackState& track = tracks_[cursor_.GetTrackNumber()];
   const SampleIndexEntry& entry = cursor_.GetEntry();
   return track.sender->Send({.data = data,
@@ -142,13 +142,19 @@ Status PushMovie::Send(ByteView data) {
                              .is_key_frame = entry.is_key_frame || !track.is_video});
 }
 
-bool PushMovie::AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliverer) {
+ByteView PushDemuxCore::GetDecoderSpecificInfoByTrack(uint32_t track_id) const {
+  const auto found =
+      std::ranges::find(streams_.rbegin(), streams_.rend(), track_id, &StreamInfoRecord::track_id);
+  return found == streams_.rend() ? ByteView() : found->configuration_records.Get(1);
+}
+
+bool PushDemuxCore::AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliverer) {
   PushTrackState* track = FindTrack(track_id);
   if (track) track->sender->AttachDeliverer(deliverer);
   return track != nullptr;
 }
 
-PushMovie::PushTrackState* PushMovie::FindTrack(uint32_t track_id) {
+PushDemuxCore::PushTrackState* PushDemuxCore::FindTrack(uint32_t track_id) {
   for (PushTrackState& track : tracks_) {
     if (track.index.GetTrackId() == track_id) return &track;
   }
