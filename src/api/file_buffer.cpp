@@ -48,11 +48,14 @@ Status mp4dmux_file_buffer_tt::Restart(uint64_t offset, size_t size) {
   return Refill(offset, std::min(size, largest_read_), 0);
 }
 
-size_t mp4dmux_file_buffer_tt::ChooseReadAhead(uint64_t offset) {
+// How many bytes to buffer from `offset`. Behind a large piece little is read ahead: the next is
+// likely to be large too, and its first part would only have to be moved.
+size_t mp4dmux_file_buffer_tt::ChooseExtent(uint64_t offset, uint64_t expected) {
   const bool is_in_order = offset >= start_ && offset <= start_ + fill_ + kSmallGap;
+  const bool grows = is_in_order && expected <= kSmallMove;
   read_ahead_ =
-      std::max(is_in_order ? std::min(read_ahead_, largest_read_ / 2) * 2 : 0, kSmallestReadAhead);
-  return read_ahead_;
+      std::max(grows ? std::min(read_ahead_, largest_read_ / 2) * 2 : 0, kSmallestReadAhead);
+  return static_cast<size_t>(std::min<uint64_t>(expected + read_ahead_, data_.size()));
 }
 
 // Leaves `offset` within or just behind the buffered bytes, with room for `size` bytes from there.
@@ -69,18 +72,18 @@ void mp4dmux_file_buffer_tt::MakeRoom(uint64_t offset, size_t size) {
   }
 }
 
-Status mp4dmux_file_buffer_tt::Refill(uint64_t offset, size_t size, size_t read_ahead) {
+Status mp4dmux_file_buffer_tt::Refill(uint64_t offset, size_t size, size_t wanted) {
   if (!file_) return Status::kReadError;
   // Only a file that has grown since it was opened has a sample that does not fit.
   if (size > data_.size()) data_.resize(size);
-  MakeRoom(offset, size);
+  MakeRoom(offset, std::max(size, wanted));
 
   const uint64_t needed_end = offset + size;
-  const uint64_t ahead_end = std::min({start_ + fill_ + read_ahead, start_ + data_.size(), limit_});
-  const auto wanted = static_cast<size_t>(std::max(needed_end, ahead_end) - start_);
+  const uint64_t end = std::max(needed_end, std::min(offset + wanted, limit_));
+  const auto room = std::span(data_).first(static_cast<size_t>(end - start_));
   while (start_ + fill_ < needed_end) {
     size_t got = 0;
-    RETURN_IF_FAILED(file_->ReadAt({&data_[fill_], wanted - fill_}, start_ + fill_, got));
+    RETURN_IF_FAILED(file_->ReadAt(room.subspan(fill_), start_ + fill_, got));
     if (got == 0) {
       end_seen_ = start_ + fill_;
       break;
@@ -116,7 +119,7 @@ Status MP4DataReader::ReadAt(std::span<uint8_t> target, uint64_t position, size_
     RETURN_IF_FAILED(buffer_.GetFile()->ReadAt(target, position, got));
   } else {
     std::span<uint8_t> bytes;
-    RETURN_IF_FAILED(buffer_.Load(position, target.size(), bytes));
+    RETURN_IF_FAILED(buffer_.Load(position, target.size(), 0, bytes));
     std::ranges::copy(bytes, target.begin());
     got = bytes.size();
   }

@@ -25,9 +25,9 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   // Where a read has found the file to end, since the last Restart.
   uint64_t GetEndSeen() const { return end_seen_; }
 
-  Status Load(uint64_t offset, size_t size, std::span<uint8_t>& bytes) override {
+  Status Load(uint64_t offset, size_t size, uint64_t expected, std::span<uint8_t>& bytes) override {
     if (!Holds(offset, size)) [[unlikely]] {
-      RETURN_IF_FAILED(Refill(offset, size, ChooseReadAhead(offset)));
+      RETURN_IF_FAILED(Refill(offset, size, ChooseExtent(offset, expected)));
       size = std::min(size, static_cast<size_t>(start_ + fill_ - offset));
     }
     bytes = {data_.data() + (offset - start_), size};
@@ -48,8 +48,9 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   bool Holds(uint64_t offset, size_t size) const {
     return offset >= start_ && offset + size <= start_ + fill_;
   }
-  size_t ChooseReadAhead(uint64_t offset);
-  Status Refill(uint64_t offset, size_t size, size_t read_ahead);
+  size_t ChooseExtent(uint64_t offset, uint64_t expected);
+  // Makes sure of `size` bytes from `offset`, and asks the file for `wanted` bytes from there.
+  Status Refill(uint64_t offset, size_t size, size_t wanted);
   void MakeRoom(uint64_t offset, size_t size);
 
   const mp4dmux_callbacks_tt& callbacks_;

@@ -28,7 +28,7 @@ Status FitWindow(const mp4dmux_file_entry_tt& file, mp4dmux_file_buffer_tt& buff
   window.size = std::min(window.size, media_end - window.offset);
   if (window.offset + window.size <= std::min(file.size, buffer.GetEndSeen())) return Status::kOk;
   std::span<uint8_t> bytes;
-  RETURN_IF_FAILED(buffer.Load(window.offset, static_cast<size_t>(window.size), bytes));
+  RETURN_IF_FAILED(buffer.Load(window.offset, static_cast<size_t>(window.size), 0, bytes));
   window.size = bytes.size();
   return Status::kOk;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Few system calls, of bytes that are still in the cache when they are delivered.
-constexpr uint32_t kLargestRead = 128 << 10;
+constexpr uint32_t kLargestRead = 256 << 10;
 
 // The size that the read buffer needs beside one window.
 uint64_t GetSampleRoom(const mp4dmux_instance_tt& instance, uint32_t requested) {

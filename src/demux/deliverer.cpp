@@ -29,13 +29,13 @@ Status MP4DataDeliverer::Deliver(const SamplePiece& piece) {
 void MP4DataDeliverer::BeginSample(const SamplePiece& piece) {
   const auto start = static_cast<double>(piece.start_100ns);
   const bool is_known = piece.start_100ns >= 0;
-  pending_ = {};
-  pending_.time.start_ticks = RoundToTicks(start);
-  pending_.time.end_ticks = RoundToTicks(static_cast<double>(piece.end_100ns));
-  pending_.time.time_valid = is_known;
-  pending_.info.flags = MP4DMUX_SAMPLE_START;
-  pending_.info.position = pending_.info.position_copy = context_->read_position;
-  pending_.info.start_ticks = is_known ? TruncateToTicks(start) : -1;
+  pending_.time = {.start_ticks = RoundToTicks(start),
+                   .end_ticks = RoundToTicks(static_cast<double>(piece.end_100ns)),
+                   .time_valid = is_known};
+  pending_.info = {.flags = MP4DMUX_SAMPLE_START,
+                   .position = context_->read_position,
+                   .position_copy = context_->read_position,
+                   .start_ticks = is_known ? TruncateToTicks(start) : -1};
   buffer_.clear();
   context_->has_parked_records = false;
 }

@@ -82,7 +82,7 @@ Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
   const uint64_t rest = entry.GetEnd() - start;
   const auto size = static_cast<size_t>(std::min(rest, window.offset + window.size - start));
   std::span<uint8_t> bytes;
-  RETURN_IF_FAILED(window.source.Load(start, size, bytes));
+  RETURN_IF_FAILED(window.source.Load(start, size, route.converter ? rest : size, bytes));
   window.consumed = start - window.offset;
   // The file has turned out shorter than the window; the next one will tell.
   if (bytes.size() < size) return Status::kOk;

@@ -13,8 +13,9 @@
 class IMediaSource {
  public:
   // Gives `size` bytes from `offset`, or as many as the file has. They may be changed in place, and
-  // live until the next call.
-  virtual Status Load(uint64_t offset, size_t size, std::span<uint8_t>& bytes) = 0;
+  // live until the next call. `expected` is how many the caller may soon want in one piece.
+  virtual Status Load(uint64_t offset, size_t size, uint64_t expected,
+                      std::span<uint8_t>& bytes) = 0;
 
  protected:
   ~IMediaSource() = default;

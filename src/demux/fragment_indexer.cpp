@@ -58,18 +58,21 @@ uint64_t FragmentIndexer::ChooseBase(const CTrackFragmentHeaderAtom& header,
 
 Status FragmentIndexer::IndexTrackRun(const CTrackFragmentRunAtom& run,
                                       const FragmentSampleDefaults& defaults, Target target) {
-  if (!defaults.description_index) return Status::kMalformed;
+  // What the first sample has, all have: either a value of its own, or the same default.
+  const std::optional<uint32_t> first_duration = defaults.ChooseDuration(run, run.GetEntry(0));
+  const std::optional<uint32_t> first_size = defaults.ChooseSize(run, run.GetEntry(0));
+  if (!first_duration || !first_size || !defaults.description_index) return Status::kMalformed;
+  const uint32_t default_flags = defaults.flags.value_or(0);
+
   target.index->UseDescription(static_cast<uint16_t>(*defaults.description_index));
   for (uint32_t sample = 0; sample < run.GetSampleCount(); ++sample) {
     const TrackRunEntry entry = run.GetEntry(sample);
-    const std::optional<uint32_t> duration = defaults.ChooseDuration(run, entry);
-    const std::optional<uint32_t> size = defaults.ChooseSize(run, entry);
-    if (!duration || !size) return Status::kMalformed;
-    const uint32_t flags =
-        HasOwnFlags(run, sample) ? entry.sample_flags : defaults.flags.value_or(0);
-    target.index->Append(cursor_, *size, *duration, entry.sample_composition_time_offset,
+    const uint32_t duration = run.HasSampleDurations() ? entry.sample_duration : *first_duration;
+    const uint32_t size = run.HasSampleSizes() ? entry.sample_size : *first_size;
+    const uint32_t flags = HasOwnFlags(run, sample) ? entry.sample_flags : default_flags;
+    target.index->Append(cursor_, size, duration, entry.sample_composition_time_offset,
                          IsKeyFrame(flags, target.is_video && sample == 0));
-    cursor_ = SaturatingAdd<uint64_t>(cursor_, *size);
+    cursor_ = SaturatingAdd<uint64_t>(cursor_, size);
   }
   return Status::kOk;
 }

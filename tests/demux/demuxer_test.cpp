@@ -27,7 +27,7 @@ struct FileInMemory final : IMP4DataReader, IMediaSource {
     std::copy_n(&bytes[position], got, buffer.begin());
     return Status::kOk;
   }
-  Status Load(uint64_t offset, size_t size, std::span<uint8_t>& loaded) override {
+  Status Load(uint64_t offset, size_t size, uint64_t, std::span<uint8_t>& loaded) override {
     loaded = std::span(bytes).subspan(offset, size);
     return Status::kOk;
   }
