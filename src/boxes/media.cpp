@@ -1,7 +1,5 @@
 #include "boxes/media.h"
 
-#include <tuple>
-
 namespace {
 
 constexpr FourCC kNoMediaKind = 0;
@@ -70,7 +68,9 @@ void CMP4MediaInformationAtom::AddDefaultChildTypes() {
 
 Status CMP4MediaInformationAtom::CreateMediaInformationHeader() {
   const Status status = MakeChild(header_);
-  if (header_ && sample_table_) std::ignore = ParseEntriesOnce(GetKindOfTrailingHeader(*header_));
+  if (header_ && sample_table_) {
+    static_cast<void>(ParseEntriesOnce(GetKindOfTrailingHeader(*header_)));
+  }
   return status;
 }
 

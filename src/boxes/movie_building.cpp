@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <memory>
-#include <tuple>
 
 #include "boxes/metadata/dece_metadata.h"
 #include "boxes/movie.h"
@@ -25,7 +24,7 @@ CMP4TrackAtom* CMP4MovieAtom::GetTrackById(uint32_t track_id, bool create) {
 
   track = GetTrackById(track_id);
   if (object_descriptor_) object_descriptor_->AddTrackId(track_id);
-  std::ignore = UpdateNextTrackId();
+  static_cast<void>(UpdateNextTrackId());
   if (GetSettings().wide_times) {
     track->GetTrackHeader()->SetVersion(1);
     track->GetMediaHeader()->SetVersion(1);

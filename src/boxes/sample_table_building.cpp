@@ -1,5 +1,4 @@
 #include <cmath>
-#include <tuple>
 
 #include "boxes/sample_table.h"
 #include "spl/saturate.h"
@@ -101,7 +100,7 @@ Status CMP4SampleTableAtom::FinishTables(bool collapse_durations, bool collapse_
   // The tracks of a fragmented file have no chunks.
   if (chunks_->GetEntryCount() != 0) RETURN_IF_FAILED(chunks_->CompactEntries());
   durations_->FlushPendingEntry();
-  if (collapse_durations) std::ignore = durations_->CollapseToSingleEntry();
+  if (collapse_durations) static_cast<void>(durations_->CollapseToSingleEntry());
   if (collapse_sizes) sizes_->SetUniformSize(true);
   return Status::kOk;
 }

@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <tuple>
 
 #include "boxes/time_scale.h"
 #include "spl/h264/picture_parameter_set.h"
@@ -104,7 +103,7 @@ Status CH264SpecificBoxAtom::ParseRecord(BoxReader& record) {
     AppendWithLengths(decoder_specific_info_, units, configuration_.length_size_minus_one + 1);
   }
   // A record is of use without a set that parses: that of an "avc3" entry may have none at all.
-  std::ignore = AnalyseSequenceParameterSet(start_code_form);
+  static_cast<void>(AnalyseSequenceParameterSet(start_code_form));
   return Status::kOk;
 }
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 #include "boxes/entries/es_descriptor.h"
 #include "boxes/time_scale.h"
@@ -136,7 +135,7 @@ void CMP4ESDAtom::AnalyseDecoderSpecificInfo() {
       break;
     case ObjectType::kMpeg4Visual:
       // The headers may come with the samples instead.
-      std::ignore = AnalyseVisualObjectLayer(nullptr);
+      static_cast<void>(AnalyseVisualObjectLayer(nullptr));
       break;
     default:
       break;
