@@ -25,8 +25,9 @@ inline mp4dmux_function_tt GetCallback(void* /*app*/, const char* name) {
 
 inline void TouchFormat(const mp4dmux_stream_format_tt& format) {
   REQUIRE((format.format == nullptr) == (format.stream_type == MP4DMUX_TYPE_UNKNOWN));
-  if (format.format)
+  if (format.format) {
     Touch({reinterpret_cast<const uint8_t*>(format.format), sizeof *format.format});
+  }
   Touch({+format.decoder_config, format.decoder_config_size});
   Touch({+format.decoder_specific_info, format.decoder_specific_info_size});
 }

@@ -82,8 +82,9 @@ void Query(CMP4TimeToSampleAtom& box, Choices& /*choices*/) {
 }
 
 void Query(CMP4CompositionTimeToSampleAtom& box, Choices& choices) {
-  for (uint32_t i = 0; i < kQueryCount; ++i)
+  for (uint32_t i = 0; i < kQueryCount; ++i) {
     choices.Flag() ? box.StepBack() : Use(box.GetNextOffset());
+  }
 }
 
 void Query(CMP4TrackAtom& box, Choices& choices) {

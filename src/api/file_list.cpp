@@ -46,8 +46,9 @@ bool mp4dmux_read_file_list(mp4dmux_instance_tt& instance, const char* name) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> list(std::fopen(name, "rt"), std::fclose);
   if (!list) return instance.callbacks.Fail("VLK file not found");
   char text[kNameCapacity];
-  if (!std::fgets(text, sizeof text, list.get()))
+  if (!std::fgets(text, sizeof text, list.get())) {
     return instance.callbacks.Fail("Invalid VLK file");
+  }
   if (!std::string_view(text).starts_with(kListSignature)) return false;
 
   std::string_view folder = GetFolder(name);

@@ -50,8 +50,9 @@ const TrackSearch::Numbers& TrackSearch::GetTimeMap(bool field_pairs) {
   return BuildOnce(time_map_, [&](Numbers& numbers) {
     const uint32_t step = field_pairs ? 2 : 1;
     numbers.resize(track_.GetCount() / step);
-    for (uint32_t i = 0; i < numbers.size(); ++i)
+    for (uint32_t i = 0; i < numbers.size(); ++i) {
       numbers[i] = track_.GetNumberAt((i + 1) * step - 1);
+    }
     SortByStart(numbers);
   });
 }

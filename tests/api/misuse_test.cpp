@@ -176,8 +176,9 @@ TEST(PullMisuse, ASleepingParserDoesNotMove) {
   PullClient client(TwoStreamsPath());
   const int32_t parser = client.NewParser({.pull_mode = 1});
   Sink& sink = client.AddStream(1);
-  for (int twice = 0; twice < 2; ++twice)
+  for (int twice = 0; twice < 2; ++twice) {
     EXPECT_EQ(mp4DemuxSleepParser(client.instance, parser), 0);
+  }
   mp4dmux_seek_info_tt seek = {.parser = 1};
   EXPECT_REFUSAL(client, client.Step(), MP4DMUX_FAILED, "Sleep mode is active");
   EXPECT_REFUSAL(client, mp4DemuxSeek(client.instance, &seek), 1, "Sleep mode is active");

@@ -117,8 +117,9 @@ std::vector<Bytes> Sink::GetData() const {
 
 Bytes Sink::GetJoinedData() const {
   Bytes all;
-  for (const Sample& sample : samples)
+  for (const Sample& sample : samples) {
     all.insert(all.end(), sample.data.begin(), sample.data.end());
+  }
   return all;
 }
 

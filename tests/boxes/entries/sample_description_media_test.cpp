@@ -111,10 +111,12 @@ TEST(SampleDescriptionOfMedia, DescribesAudio) {
     EXPECT_EQ(entry->is_little_endian, format == "in24"_4cc);
 
     int channels = entry->channel_count;
-    if (const auto* dac3 = stsd.GetLatest<CAC3SpecificBoxAtom>())
+    if (const auto* dac3 = stsd.GetLatest<CAC3SpecificBoxAtom>()) {
       channels = dac3->GetChannelCount();
-    if (const auto* dec3 = stsd.GetLatest<CEC3SpecificBoxAtom>())
+    }
+    if (const auto* dec3 = stsd.GetLatest<CEC3SpecificBoxAtom>()) {
       channels = dec3->GetChannelCount();
+    }
     EXPECT_EQ(channels, channel_count);
     if (codec == "aac "_4cc) {
       EXPECT_EQ(Copy(stsd.GetConfigurationRecord(1)), file.ProbeConfiguration());
