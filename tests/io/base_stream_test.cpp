@@ -7,6 +7,7 @@
 
 #include "io/bit_stream_reader.h"
 #include "io/cached_stream.h"
+#include "io/data_source.h"
 #include "support/box_testing.h"
 #include "support/media.h"
 
@@ -179,6 +180,24 @@ TEST(CachedStream, KeepsACopyWholeThroughARefill) {
   EXPECT_EQ(stream.Refill(1), Status::kEndOfData);
   ASSERT_EQ(stream.ResetAfterSeek(0), Status::kOk);
   ExpectValues(stream);
+}
+
+TEST(DataSource, DeliversWhatIsLeftAndThenTheEnd) {
+  Bytes room(5, 0xEE);
+  size_t got = 0;
+  CBufferSource block(10);
+  ASSERT_EQ(block.Seek(8), Status::kOk);
+  EXPECT_EQ(block.Read(room, got), Status::kOk);
+  EXPECT_EQ(got, 2u);
+  EXPECT_EQ(room, Bytes(5, 0xEE));  // The block is in the buffer already.
+  EXPECT_EQ(block.Read(room, got), Status::kEndOfData);
+  EXPECT_EQ(got, 0u);
+
+  const auto file = OpenAsFile(Counting(7));
+  CFileSource source(file.get());
+  ASSERT_EQ(source.Seek(4), Status::kOk);
+  EXPECT_EQ(source.Read(room, got), Status::kEndOfData);
+  EXPECT_EQ(First(room, got), Hex("040506"));
 }
 
 TEST(BitStreamReader, FailsForGoodOncePastTheEnd) {
