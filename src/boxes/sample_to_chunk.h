@@ -62,6 +62,10 @@ class CMP4SampleToChunkAtom final : public CMP4FullAtom {
   };
 
   void Fields(BoxIo& io) override { io.CountedTable(records_); }
+  void ReadFields(BoxReader& in) override {
+    ForgetQueries();
+    CMP4FullAtom::ReadFields(in);
+  }
 
   void EnterNextChunk() {
     const uint32_t chunk = ++cursor_.chunk.chunk;

@@ -70,6 +70,21 @@ TEST(SampleToChunk, CountsTheSamplesOfAChunk) {
   }
 }
 
+TEST(SampleToChunk, ForgetsWhereItWasWhenReadAgain) {
+  CMP4SampleToChunkAtom box;
+  ASSERT_EQ(ReadBox(box, Stsc({1, 3, 1, 3, 2, 2, 6, 7, 3})), Status::kOk);
+  box.SetSequentialAccess(true);
+  uint32_t count = 0;
+  EXPECT_EQ(box.GetSamplesPerChunk(9, count), Status::kOk);
+  EXPECT_EQ(Locate(box, 13), Words({6, 13, 3}));
+
+  ASSERT_EQ(ReadBox(box, Stsc({1, 4, 2})), Status::kOk);
+  EXPECT_EQ(box.GetSamplesPerChunk(9, count), Status::kOk);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(Locate(box, 1), Words({1, 1, 2}));
+  EXPECT_EQ(Locate(box, 13), Words({4, 13, 2}));
+}
+
 TEST(SampleToChunk, OpensAChunkWhereSamplesDoNotAdjoin) {
   CMP4SampleToChunkAtom box;
   EXPECT_TRUE(box.AddSample(0, 10));
