@@ -20,6 +20,11 @@ TEST(BaseParser, StepsFromStartCodeToStartCode) {
   EXPECT_EQ(scanner.GetPosition(), 9u);
   EXPECT_EQ(scanner.Skip(2), 8u);
   EXPECT_EQ(scanner.GetPosition(), 7u);
+
+  const Bytes short_data = Hex("00 00 01");
+  scanner.SetData(short_data);
+  EXPECT_EQ(scanner.FindNext(), nullptr);
+  EXPECT_EQ(scanner.GetPosition(), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ TEST(BaseStreamDetector, CopiesOnlyAFinishedDetection) {
   EXPECT_TRUE(Detector(source).GetConfig().empty());
   source.SetDetected();
   EXPECT_EQ(Copy(Detector(source).GetConfig()), Hex("0102"));
+
+  Detector target(source);
+  target = Detector();
+  EXPECT_FALSE(target.IsDetected());
+  EXPECT_TRUE(target.GetConfig().empty());
 }
 
 }  // namespace

@@ -26,6 +26,29 @@ TEST(BitstreamReader, ReadsAcrossWordsAndOverrunsWithOnes) {
   EXPECT_FALSE(bits.IsOverrun());
 }
 
+TEST(BitstreamReader, ReadsAWordAtEveryBitPosition) {
+  const Bytes data = Hex("f0 0f 5a a5 c3 3c 96 69 e1 1e 87 78");
+  const auto bit = [&](size_t at) { return data[at / 8] >> (7 - at % 8) & 1; };
+  for (size_t offset = 0; offset + 32 <= 8 * data.size(); ++offset) {
+    uint32_t expected = 0;
+    for (size_t at = offset; at < offset + 32; ++at) expected = expected << 1 | bit(at);
+    BitstreamReader bits(data);
+    bits.SkipBits(offset);
+    EXPECT_EQ(bits.ReadBits(32), expected) << offset;
+    EXPECT_EQ(bits.GetBitsLeft(), static_cast<int32_t>(8 * data.size() - offset - 32));
+  }
+}
+
+TEST(BitstreamReader, EndsAShortBufferWithAnOverrun) {
+  const Bytes data = Hex("ab cd ef");
+  BitstreamReader bits(data);
+  EXPECT_EQ(bits.ReadBits(24), 0xABCDEFu);
+  EXPECT_FALSE(bits.IsOverrun());
+  EXPECT_EQ(bits.ReadBit(), 1u);
+  EXPECT_TRUE(bits.IsOverrun());
+  EXPECT_EQ(bits.GetBitsLeft(), 0);
+}
+
 TEST(BitstreamReader, StaysOverrunAfterAPeekPastTheData) {
   const Bytes data = Hex("00");
   BitstreamReader bits(data);
@@ -60,6 +83,12 @@ TEST(BitstreamReader, DropsEmulationPrevention) {
     while (bits.GetBitsLeft() > 0) read.push_back(static_cast<uint8_t>(bits.ReadBits(8)));
     EXPECT_EQ(read, Hex(expected));
     EXPECT_FALSE(bits.IsOverrun());
+
+    BitstreamReader plain(data);
+    EXPECT_EQ(plain.GetBitsLeft(), static_cast<int32_t>(8 * data.size()));
+    read.clear();
+    while (plain.GetBitsLeft() > 0) read.push_back(static_cast<uint8_t>(plain.ReadBits(8)));
+    EXPECT_EQ(read, data) << "without the option every byte is read";
   }
 }
 
