@@ -140,6 +140,20 @@ TEST(StreamFormat, TakesTheSizeOfH263FromItsPictureHeader) {
   EXPECT_EQ(GetDecoderConfig(client.GetFormat(0)), First(picture, 7));
 }
 
+TEST(StreamFormat, OfTimecodeIsTheOneSampleThatStatesTheFirstFrame) {
+  const Bytes entry = SampleEntry("tmcd", U32s(0, 2, 30000, 1001), U8(30), U8(0));
+  const Track track = {
+      .handler = "tmcd", .entries = {entry}, .samples = {{U32(3600), 40}, {U32(7200), 60}}};
+  PullClient client(SaveTracks({track}));
+  const mp4dmux_stream_format_tt format = client.GetFormat(0);
+  const mp4dmux_timecode_format_tt timecode = format.format->timecode;
+  EXPECT_EQ(Values(format.stream_type, format.sample_count, timecode.flags, timecode.time_scale,
+                   timecode.frame_duration, timecode.number_of_frames),
+            Values(MP4DMUX_TYPE_TIMECODE, 1, 2, 30000, 1001, 30));
+  EXPECT_DOUBLE_EQ(format.duration_seconds, 0.04);
+  EXPECT_EQ(GetDecoderConfig(format), Hex("64 63 6d 74 00 00 0e 10"));
+}
+
 // Whether four samples of 40 ms, which take turns, count as two frames.
 bool HasFieldPairs(const Bytes& entry, const Bytes& first, const Bytes& second) {
   PullClient client(SaveTracks({VideoTrack(entry, {first, second, first, second})}));
