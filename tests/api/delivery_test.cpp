@@ -61,6 +61,20 @@ TEST(ParseSteps, CutALargeSampleIntoWindowsButNeverANalUnit) {
   }
 }
 
+TEST(ReadBuffer, HoldsTheLargestSampleOrTheRequestAndOneWindow) {
+  struct Case {
+    size_t sample_size;
+    uint32_t requested, chosen;
+  };
+  const Case cases[] = {{0, 0, 0x204000}, {0, 1000, 17384}, {100, 10, 16484}, {100, 1000, 17384}};
+  for (const auto& [sample_size, requested, chosen] : cases) {
+    PullClient client(SaveTracks({OpaqueVideoTrack(CountedSamples(2, sample_size))}));
+    mp4dmux_parser_settings settings = {.buffer_size = requested};
+    EXPECT_NE(mp4DemuxNewParser(client.instance, &settings), 0);
+    EXPECT_EQ(+settings.buffer_size, chosen) << sample_size << " " << requested;
+  }
+}
+
 TEST(ParseSteps, GoOnBehindEmptySamples) {
   const std::vector<TrackSample> samples = {{}, {{1}}, {}, {}, {{2}}, {}};
   EXPECT_EQ(Deliver(OpaqueVideoTrack(samples), {}), DataOf(samples));
