@@ -112,7 +112,7 @@ void DescribeAudio(const Element& audio, const TrackMetadata& track) {
 void DescribeSubtitle(const Element& subtitle, const TrackMetadata& track) {
   constexpr const char* kFormats[] = {"Text", "Text", "Image"};
   const uint32_t format = track.subtitle_format;
-  subtitle.Keep("Format", format < std::size(kFormats) ? kFormats[format] : "Unknown");
+  subtitle.Set("Format", format < std::size(kFormats) ? kFormats[format] : "Unknown");
   if (subtitle.Has("Description")) subtitle.Keep("Description");
   subtitle.Keep("Type");
   subtitle.Set("FormatType", "SMPTE 2052-1 Timed Text");

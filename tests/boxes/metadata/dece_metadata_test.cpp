@@ -116,6 +116,18 @@ TEST_F(DeceMetadata, KeepsWhatTheAuthorWroteAndPutsItInOrder) {
                         "<md:TrackReference> 2 </md:TrackReference></md:Audio>"));
 }
 
+TEST_F(DeceMetadata, BringsTheFormatOfSubtitlesUpToDate) {
+  const std::pair<uint32_t, std::string> cases[] = {{1, "Text"}, {2, "Image"}, {7, "Unknown"}};
+  for (const auto& [format, written] : cases) {
+    Start(
+        "<Track><md:Subtitle><md:Format>Other</md:Format>"
+        "<md:TrackReference>3</md:TrackReference></md:Subtitle></Track>");
+    box_.AddTrackMetadata({.track_id = 3, .handler = "subt"_4cc, .subtitle_format = format}, 0);
+    EXPECT_THAT(Document(),
+                HasSubstr("<md:Subtitle><md:Format>" + written + "</md:Format><md:Type/>"));
+  }
+}
+
 TEST_F(DeceMetadata, ShortensSubtitleLanguagesOfBothForms) {
   const std::pair<const char*, std::string> cases[] = {
       {"fra", "fr"}, {"ger", "de"}, {"deu", "de"}, {"aar", "aa"}, {"zul", "zu"}, {"haw", "haw"}};
