@@ -12,7 +12,7 @@ class CBaseLocationAtom final : public CMP4FullAtom {
 
   CBaseLocationAtom() : CMP4FullAtom("bloc"_4cc) {}
 
-  // The setters overwrite the beginning of the field, and leave the rest as it is.
+  // The setters fill the rest of the field with zeros, so that no earlier text shows behind.
   const Location& GetBaseLocation() const { return base_location_; }
   Status SetBaseLocation(ByteView text) { return Overwrite(base_location_, text); }
   const Location& GetPurchaseLocation() const { return purchase_location_; }
@@ -21,7 +21,7 @@ class CBaseLocationAtom final : public CMP4FullAtom {
  private:
   static Status Overwrite(Location& location, ByteView text) {
     if (!text.data() || text.size() > location.size()) return Status::kMalformed;
-    std::ranges::copy(text, location.begin());
+    std::ranges::fill(std::ranges::copy(text, location.begin()).out, location.end(), 0);
     return Status::kOk;
   }
   void Fields(BoxIo& io) override { io(base_location_, purchase_location_, reserved_); }

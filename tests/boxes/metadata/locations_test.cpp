@@ -7,6 +7,7 @@ namespace {
 
 TEST(BaseLocation, HasFieldsOfAFixedLength) {
   CBaseLocationAtom box;
+  ASSERT_EQ(box.SetBaseLocation(Text("abc")), Status::kOk);
   ASSERT_EQ(box.SetBaseLocation(Text("a")), Status::kOk);
   ASSERT_EQ(box.SetPurchaseLocation(Bytes(256, 'p')), Status::kOk);
   EXPECT_EQ(box.SetBaseLocation(Bytes(257, 'x')), Status::kMalformed);
