@@ -23,6 +23,14 @@ TEST(MovieExtends, FindsTheFirstDefaultsOfATrackReadOrAdded) {
   EXPECT_EQ(WriteBox(added), Box("trex", FullHeader(0), U32s(3, 1, 0, 0, 0)));
 }
 
+TEST(MovieExtendsHeader, TakesTheWidthThatItsVersionOrItsValueNeeds) {
+  CMovieExtendsHeaderAtom box;
+  ExpectRoundTrip(box, Box("mehd", FullHeader(0), U32(0xFFFFFFFF)));
+  EXPECT_EQ(box.GetFragmentDuration(), 0xFFFFFFFFu);
+  box.SetFragmentDuration(1ull << 32);
+  EXPECT_EQ(WriteBox(box), Box("mehd", FullHeader(1), U64(1ull << 32)));
+}
+
 TEST(SampleDefaults, RunComesBeforeHeaderAndHeaderBeforeTrackExtends) {
   CMovieExtendsAtom movie_extends;
   ASSERT_EQ(ReadBox(movie_extends, kMovieExtends), Status::kOk);
