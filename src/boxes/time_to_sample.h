@@ -32,6 +32,11 @@ class CMP4SampleRunAtom : public CMP4FullAtom {
   using CMP4FullAtom::CMP4FullAtom;
 
   void Fields(BoxIo& io) override { io.CountedTable(runs_); }
+  // A table read anew is served from its first sample.
+  void ReadFields(BoxReader& in) override {
+    Clear();
+    CMP4FullAtom::ReadFields(in);
+  }
 
   bool IsExhausted() const { return cursor_.run >= runs_.size(); }
 

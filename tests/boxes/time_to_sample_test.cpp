@@ -25,6 +25,16 @@ TEST(TimeToSample, ServesDurationsInOrder) {
   }
 }
 
+TEST(TimeToSample, StartsOverWhenReadAgain) {
+  CMP4TimeToSampleAtom box;
+  ASSERT_EQ(ReadBox(box, Stts({2, 10, 1, 20})), Status::kOk);
+  EXPECT_EQ(box.GetSampleDuration(), 10u);
+  EXPECT_EQ(box.GetSampleDuration(), 10u);
+  ASSERT_EQ(ReadBox(box, Stts({1, 7, 1, 8})), Status::kOk);
+  EXPECT_EQ(box.GetSampleDuration(), 7u);
+  EXPECT_EQ(box.GetSampleDuration(), 8u);
+}
+
 TEST(TimeToSample, ANewRunKeepsItsCount) {
   CMP4TimeToSampleAtom box;
   box.AddSampleDelta(1001, 0);
