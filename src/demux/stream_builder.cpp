@@ -90,9 +90,9 @@ Status FillTimecodeStreamInfo(const AnalysisContext& context) {
   record.sample_duration_100ns = 0;
   // A timecode stream is one sample that states the first frame; seeking goes there.
   record.sample_count = 1;
-  const TrackIndex& track = context.track;
+  const TrackIndex& index = context.track;
   record.duration_seconds =
-      track.GetCount() != 0 ? track.GetDurationSeconds(track.GetEntryAt(0)) : 0;
+      index.GetCount() != 0 ? index.GetDurationSeconds(index.GetEntryAt(0)) : 0;
   record.timecode_flags = context.entry.timecode_flags;
   record.timecode_time_scale = context.entry.time_scale;
   record.timecode_frame_duration = context.entry.frame_duration;
