@@ -38,7 +38,8 @@ Status CMP4MovieParser::Parse(IMP4DataReader& reader, demux_mp4::CStreamInfoColl
                               MovieFileInfo& info) {
   CMP4BaseStream stream;
   RETURN_IF_FAILED(stream.OpenReader(&reader));
-  entry_allowance_ = GetSampleAllowance(reader.GetSize());
+  file_size_ = reader.GetSize();
+  entry_allowance_ = GetSampleAllowance(file_size_);
   RETURN_IF_FAILED(BuildSampleIndex(stream));
   info = GetFileInfo();
   AnalyzedFile file(stream);
@@ -60,6 +61,9 @@ Status CMP4MovieParser::ReadTopLevelBoxes(CMP4BaseStream& stream) {
   Status status = Status::kOk;
   while (status == Status::kOk && !(stops_early_ && movie_ && media_start_)) {
     status = ReadTopLevelBox(stream);
+  }
+  if (status == Status::kEndOfData && movie_ && last_fragment_) {
+    RETURN_IF_FAILED(IndexFragment({std::move(last_fragment_), std::nullopt, true}));
   }
   return status;
 }
@@ -162,7 +166,9 @@ Status CMP4MovieParser::IndexFragments(std::optional<uint64_t> data_start) {
 
 Status CMP4MovieParser::IndexFragment(const Fragment& fragment) {
   RETURN_IF_FAILED(CountIndexEntries(fragment.box->GetTrackFragmentSampleCount()));
-  FragmentIndexer indexer(*fragment.box, fragment.data_start);
+  FragmentIndexer indexer = fragment.is_last
+                                ? FragmentIndexer::ForLastFragment(*fragment.box, file_size_)
+                                : FragmentIndexer(*fragment.box, fragment.data_start);
   for (const CTrackFragmentAtom* part : fragment.box->GetTrackFragments()) {
     const CTrackFragmentHeaderAtom* header = part->GetTrackFragmentHeader();
     if (!header) return Status::kMissing;

@@ -28,6 +28,7 @@ class CMP4MovieParser {
   struct Fragment {
     std::unique_ptr<CMovieFragmentAtom> box;
     std::optional<uint64_t> data_start;
+    bool is_last = false;  // No "mdat" follows it up to the end of the file.
   };
 
   Status BuildSampleIndex(CMP4BaseStream& stream);
@@ -52,8 +53,8 @@ class CMP4MovieParser {
 
   std::unique_ptr<CMP4MovieAtom> movie_;
   std::unique_ptr<CProgressiveDownloadInfAtom> download_info_;
-  // A fragment waits for the movie box, and for the next box, which may hold its data. One that
-  // ends the file is never indexed: its data has not been written yet.
+  // A fragment waits for the movie box, and for the next box, which may hold its data. One that no
+  // media data follows up to the end keeps the runs that its offsets place inside the file.
   std::unique_ptr<CMovieFragmentAtom> last_fragment_;
   std::vector<Fragment> waiting_fragments_;
   std::optional<uint64_t> media_start_;
@@ -62,6 +63,7 @@ class CMP4MovieParser {
   // Side by side: the tracks that can be indexed, and their indexes.
   std::vector<const CMP4TrackAtom*> tracks_;
   std::vector<TrackIndex> index_;
+  uint64_t file_size_ = 0;
   uint64_t entry_count_ = 0;  // With the fragment samples of all other tracks.
   uint64_t entry_allowance_ = 0;
 };

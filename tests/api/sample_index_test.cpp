@@ -123,7 +123,44 @@ TEST(FragmentData, ThatHasNotBeenWrittenYetIsLeftOut) {
   EXPECT_EQ(+client.GetFormat(0).sample_count, 2U);
 }
 
-TEST(FragmentKeyFrames, FollowTheNearestFlagsUnlessThoseAreZero) {
+// Flags of 0 mark a sync sample, but where the "trex" gives them, muxers mean nothing by them.
+// Some muxers write each "moof" behind the media data that it describes.
+Bytes FragmentBehind(uint64_t data_offset, uint32_t count) {
+  return Moof(Traf(Tfhd(1, kTfhdBaseOffset, {0, static_cast<uint32_t>(data_offset)}), Trun(count)));
+}
+
+TEST(FragmentData, BehindTheMediaDataIsFoundAlsoInTheLastFragment) {
+  const uint64_t first = kEmptyMovie.size() + 8;
+  const Bytes front = Join(kEmptyMovie, Box("mdat", Bytes{1, 2}), FragmentBehind(first, 2));
+  const Bytes file = Join(front, Box("mdat", Bytes{3}), FragmentBehind(front.size() + 8, 1));
+  for (const Bytes& ending :
+       {Bytes(), Box("free", Zeros(4)),
+        Join(Box("skip"), Box("mfra", Box("mfro", FullHeader(0), U32(16))))}) {
+    PullClient client(SaveMovie(Join(file, ending)));
+    client.DeliverAll();
+    EXPECT_EQ(LastBytes(client.sinks[0]), Values(1, 2, 3)) << ending.size();
+  }
+}
+
+TEST(FragmentData, OfTheLastFragmentIsLeftOutUnlessItsOffsetsPlaceItInTheFile) {
+  const Bytes front = Join(kEmptyMovie, MovieFragment({CountedSamples(2)}));
+  const uint64_t end = front.size() + FragmentBehind(0, 1).size();
+  const struct {
+    Bytes fragment;
+    uint32_t count;
+  } cases[] = {
+      {FragmentBehind(end, 1), 2},
+      {FragmentBehind(end - 1, 2), 2},
+      {FragmentBehind(end - 1, 1), 3},
+      {Moof(Traf(Tfhd(1), Trun(1, kTrunOffset, {static_cast<uint32_t>(-2)}))), 3},
+  };
+  for (const auto& [fragment, count] : cases) {
+    PullClient client(SaveMovie(Join(front, fragment)));
+    EXPECT_EQ(+client.GetFormat(0).sample_count, count) << fragment.size();
+  }
+}
+
+TEST(FragmentKeyFrames, FollowTheNearestFlagsUnlessTheTrackExtendsLeaveThemAtZero) {
   constexpr uint32_t kSync = kSyncSampleFlags;
   constexpr uint32_t kNonSync = kNonSyncSampleFlags;
   const struct {
@@ -135,7 +172,10 @@ TEST(FragmentKeyFrames, FollowTheNearestFlagsUnlessThoseAreZero) {
       {kSync, Traf(Tfhd(1), Trun(3)), {1, 1, 1}},
       {kSync, Traf(Tfhd(1, kTfhdFlags, {kNonSync}), Trun(3)), {0, 0, 0}},
       {kNonSync, Traf(Tfhd(1), Trun(1), Trun(2, kTrunFirstFlags, {kSync})), {0, 1, 0}},
-      {kSync, Traf(Tfhd(1), Trun(4, kTrunFlags, {0x10000, kSync, 0x1000000, 0})), {0, 1, 0, 0}},
+      {kSync, Traf(Tfhd(1), Trun(4, kTrunFlags, {0x10000, kSync, 0x1000000, 0})), {0, 1, 0, 1}},
+      {kNonSync, Traf(Tfhd(1), Trun(3, kTrunFlags, {kNonSync, 0, kNonSync})), {0, 1, 0}},
+      {kNonSync, Traf(Tfhd(1, kTfhdFlags, {0}), Trun(3)), {1, 1, 1}},
+      {kNonSync, Traf(Tfhd(1, kTfhdFlags, {0}), Trun(2, kTrunFirstFlags, {kNonSync})), {0, 1}},
   };
   for (const auto& [trex_flags, part, keys] : cases) {
     PullClient client(SaveMovie(
