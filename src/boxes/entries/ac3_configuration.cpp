@@ -26,7 +26,7 @@ AC3Substream ReadSubstream(CBitStreamReader& bits, uint32_t bsmod_width) {
 
 }  // namespace
 
-uint32_t AC3Substream::GetSamplingRate() const { return SPL_AC3::kSampleRates[fscod]; }
+uint32_t AC3Substream::GetSamplingRate() const { return SPL_AC3::GetSampleRate(fscod, bsid); }
 
 uint32_t AC3Substream::GetChannelCount() const {
   return SPL_AC3::kChannelCounts[acmod] + lfeon + std::popcount(chan_loc) +

@@ -177,7 +177,7 @@ void AC3Hdr::ParseInformationalMetadata(SPL::BitstreamReader& bits) {
 
 bool AC3Hdr::DeriveFormat() {
   if (frame_size == 0) return false;
-  sample_rate = fscod == kHalfRateFscod ? kSampleRates[fscod2] / 2 : kSampleRates[fscod];
+  sample_rate = fscod == kHalfRateFscod ? kSampleRates[fscod2] / 2 : GetSampleRate(fscod, bsid);
   if (sample_rate == 0) return false;
   const uint32_t samples = CountBlocks() * kSamplesPerBlock;
   const float frames_per_second = static_cast<float>(sample_rate) / static_cast<float>(samples);

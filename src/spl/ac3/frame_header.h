@@ -10,6 +10,14 @@ namespace SPL_AC3 {
 inline constexpr std::array<uint32_t, 4> kSampleRates = {48000, 44100, 32000, 0};   // By fscod.
 inline constexpr std::array<uint8_t, 8> kChannelCounts = {2, 1, 2, 3, 3, 4, 4, 5};  // By acmod.
 
+// The rate of an AC-3 stream. Where bsid is 9 or 10 it is coded at half or a quarter of the fscod
+// rate, each syncframe still of 1536 samples; E-AC-3 states its lower rates by fscod2 instead.
+constexpr uint32_t GetSampleRate(uint8_t fscod, uint8_t bsid) {
+  constexpr uint8_t kFullRateBsid = 8, kQuarterRateBsid = 10;
+  const uint32_t rate = kSampleRates[fscod];
+  return bsid > kFullRateBsid && bsid <= kQuarterRateBsid ? rate >> (bsid - kFullRateBsid) : rate;
+}
+
 enum class ByteOrder : uint8_t { kSwapped, kBigEndian };
 
 // The start of an AC-3 or E-AC-3 synchronisation frame (ETSI TS 102 366, 4.3 and E.1.2).

@@ -12,7 +12,15 @@ Bits& AddSubstream(Bits& bits, uint32_t chan_loc) {
 
 TEST(Ac3Configuration, GivesRateAndChannels) {
   const std::tuple<const char*, uint32_t, uint32_t> cases[] = {
-      {"10 3d 40", 48000, 6}, {"50 11 00", 44100, 2}, {"d0 08 00", 0, 1}};
+      {"10 3d 40", 48000, 6},
+      {"50 11 00", 44100, 2},
+      {"d0 08 00", 0, 1},
+      // bsid 9 and 10 halve and quarter the rate of fscod; bsid 6 keeps it.
+      {"12 3d 40", 24000, 6},
+      {"14 3d 40", 12000, 6},
+      {"52 11 00", 22050, 2},
+      {"54 11 00", 11025, 2},
+      {"0c 3d 40", 48000, 6}};
   for (const auto& [payload, rate, channels] : cases) {
     CAC3SpecificBoxAtom box;
     ExpectRoundTrip(box, Box("dac3", Hex(payload)));

@@ -77,6 +77,34 @@ TEST(Ac3, DerivesSizeRateAndDuration) {
   }
 }
 
+TEST(Ac3, Bsid9And10CodeAtHalfAndAQuarterOfTheRate) {
+  // Byte 4 holds fscod and frmsizecod 16 (128 kbit/s at the fscod rate), byte 5 bsid and bsmod.
+  const struct {
+    const char* bytes;
+    uint32_t sample_rate;
+    uint64_t duration;
+    uint16_t size;
+    uint32_t bit_rate;
+  } cases[] = {
+      {"0b 77 00 00 10 40 43 00 00", 48000, 320000, 512, 128000},
+      {"0b 77 00 00 10 48 43 00 00", 24000, 640000, 512, 64000},
+      {"0b 77 00 00 10 50 43 00 00", 12000, 1280000, 512, 32000},
+      {"0b 77 00 00 50 40 43 00 00", 44100, 348299, 556, 127706},
+      {"0b 77 00 00 50 48 43 00 00", 22050, 696598, 556, 63853},
+      {"0b 77 00 00 50 50 43 00 00", 11025, 1393197, 556, 31926},
+      {"0b 77 00 00 10 30 43 00 00", 48000, 320000, 512, 128000},  // bsid 6
+  };
+  for (const auto& test : cases) {
+    for (const Bytes& bytes : {Hex(test.bytes), Swapped(Hex(test.bytes))}) {
+      const auto header = ParsedAs<AC3Hdr>(bytes);
+      EXPECT_EQ(std::tie(header.sample_rate, header.frame_duration_100ns, header.frame_size,
+                         header.bit_rate),
+                std::tie(test.sample_rate, test.duration, test.size, test.bit_rate))
+          << test.bytes;
+    }
+  }
+}
+
 TEST(Ac3, RejectsReservedCodes) {
   for (const Bytes& bytes : {Hex("0b 78"), Hex("0b 77 00 00 26 40"), Hex("0b 77 00 00 d0 40"),
                              Hex("0b 77 00 00 10 88"), Eac3(0, 0, 2, 0b1111).Done()}) {
