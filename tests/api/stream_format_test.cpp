@@ -89,6 +89,23 @@ TEST(StreamFormat, TakesAudioConfigurationsFromTheFirstFrame) {
   }
 }
 
+TEST(StreamFormat, OfAc3AtAReducedRateIsTheSameInBothFamilies) {
+  // fscod 1 (44.1 kHz) with bsid 9: 22050 Hz, in the box and in the frame alike.
+  const Bytes frame = Join(Hex("0b 77 00 00 50 48 43 00 00"), Zeros(547));
+  Track track = SoundTrack(SoundEntry("ac-3", 0, 2, 22050, Box("dac3", Hex("52 11 00"))),
+                           {{frame, 1536}, {frame, 1536}});
+  track.time_scale = 22050;
+  const Bytes file = MovieFile({track});
+  const PullClient pull(SaveMovie(file));
+  PushClient push;
+  push.Feed(file);
+  for (const mp4dmux_stream_format_tt& format : {pull.GetFormat(0), push.GetFormat(0)}) {
+    EXPECT_EQ(Values(format.stream_type, format.format->audio.sample_rate,
+                     format.format->audio.channel_count),
+              Values(MP4DMUX_TYPE_AC3, 22050, 2));
+  }
+}
+
 TEST(StreamFormat, DerivesTheDisplayAspectFromThePixels) {
   const struct {
     uint16_t width, height;

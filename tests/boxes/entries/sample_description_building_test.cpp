@@ -128,9 +128,13 @@ Bytes Eac3Frame(uint32_t strmtyp, uint32_t substreamid, uint32_t chanmap = 0) {
 TEST(SampleDescriptionBuilding, BuildsTheAc3PayloadsFromAFrame) {
   const Bytes plain = Eac3Frame(0, 0);
   const Bytes extended = Join(plain, Eac3Frame(1, 0, 0x0200), Eac3Frame(1, 1, 0x0002));
+  Bytes half_rate = Hex("0b 77 00 00 10 48 43 00 00");  // 24 kHz, in frames of 512 bytes.
+  half_rate.resize(512);
   const std::pair<Bytes, Bytes> cases[] = {
       {Encode("entry.ac3", TestAudio() + "-ac 6 -b:a 192k"),
        SoundEntry("ac-3", 0, 2, 48000, Box("dac3", Hex("10 3d 40")))},
+      {Join(half_rate, half_rate, half_rate),
+       SoundEntry("ac-3", 0, 2, 24000, Box("dac3", Hex("12 11 00")))},
       {Join(plain, plain, plain),
        SoundEntry("ec-3", 0, 2, 48000, Box("dec3", Hex("0100 200f 00")))},
       {Join(extended, extended, extended),
