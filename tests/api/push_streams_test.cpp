@@ -76,8 +76,8 @@ TEST(PushStreams, TheTypeFollowsTheFormatAndTheObjectType) {
       {format("jpeg"), MP4DMUX_TYPE_JPEG2000},
       {format("h263"), MP4DMUX_TYPE_H263},
       {format("xd5a"), MP4DMUX_TYPE_MPEG2_VIDEO},
-      {format("hdv1"), MP4DMUX_TYPE_UNKNOWN},
-      {format("AVdn"), MP4DMUX_TYPE_UNKNOWN},
+      {format("hdv1"), MP4DMUX_TYPE_MPEG2_VIDEO},
+      {format("AVdn"), MP4DMUX_TYPE_VC3},
   };
   for (const auto& [track, type] : kCases) {
     SCOPED_TRACE(type);

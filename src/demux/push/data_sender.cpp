@@ -98,34 +98,20 @@ int64_t CDataSenderBase::TakeDuration100ns(double seconds) {
 }
 
 FourCC GetPushCodecId(FourCC format, uint8_t object_type_indication) {
-  const FourCC codec = GetCodecCode(format, object_type_indication);
   switch (format) {
     case "avc1"_4cc:  // Named for the form in which it is delivered.
       return "h264"_4cc;
     case "h264"_4cc:
       return "avc "_4cc;
-    case "dvc "_4cc:
     case "dvcp"_4cc:
       return "dvc "_4cc;
     case "jpeg"_4cc:
     case "mjpa"_4cc:
     case "mjpb"_4cc:
       return "jp2c"_4cc;
-    case "mp4a"_4cc:
-    case "mp4v"_4cc:
-    case "dv5n"_4cc:
-    case "ac-3"_4cc:
-    case "ec-3"_4cc:
-      return codec;
-    case "mp2v"_4cc:
-    case "xd54"_4cc:
-      return 0;
     default:
-      break;
+      return GetCodecCode(format, object_type_indication);
   }
-  const bool is_named = codec == "hevc"_4cc || codec == "amr "_4cc || codec == "h263"_4cc ||
-                        codec == "jp2c"_4cc || (codec == "mpg2"_4cc && format >> 24 == 'x');
-  return is_named ? codec : 0;
 }
 
 std::unique_ptr<CDataSenderBase> CreateDataSender(const StreamInfoRecord& stream) {

@@ -48,7 +48,8 @@ class CDataSenderBase {
   double duration_carry_ = 0;
 };
 
-// The codec code of a sample entry in the push family; 0 for one that it has no name for.
+// The codec code of a sample entry in the push family: that of the pull family, but for the few
+// entries that the push family names for what it delivers. 0 for one that neither has a name for.
 FourCC GetPushCodecId(FourCC format, uint8_t object_type_indication);
 
 // Null for a stream that is neither video nor audio.
