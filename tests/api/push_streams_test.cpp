@@ -5,6 +5,7 @@
 #include "support/application.h"
 #include "support/media.h"
 #include "support/movie_builder.h"
+#include "support/pull_testing.h"
 
 namespace {
 
@@ -88,12 +89,109 @@ TEST(PushStreams, TheTypeFollowsTheFormatAndTheObjectType) {
   }
 }
 
+bool IsVideoType(uint32_t type) {
+  return type >= MP4DMUX_TYPE_FIRST_VIDEO && type <= MP4DMUX_TYPE_LAST_VIDEO;
+}
+
+// What both families say of a stream. The push family reads no sample before it describes the
+// stream, leaves the profile and level of video alone and gives the aspect ratio of a pixel.
+Numbers DescribedFields(const mp4dmux_stream_format_tt& format) {
+  Numbers fields = Values(format.stream_id, format.stream_type, format.sample_count,
+                          format.display_width, format.display_height);
+  const mp4dmux_specific_format_tt* specific = format.format;
+  if (!specific) return fields;
+  Numbers more;
+  if (IsVideoType(format.stream_type)) {
+    const mp4dmux_video_format_tt& video = specific->video;
+    more = Values(video.bit_rate, video.frame_duration_100ns, video.width, video.height,
+                  video.nal_length_size);
+  } else {
+    const mp4dmux_audio_format_tt& audio = specific->audio;
+    more = Values(audio.profile, audio.channel_count, audio.sample_rate, audio.bit_rate,
+                  audio.bits_per_sample, audio.language[0], audio.language[1], audio.language[2]);
+  }
+  fields.insert(fields.end(), more.begin(), more.end());
+  return fields;
+}
+
+Track TimecodeTrack() {
+  return {.handler = "tmcd",
+          .entries = {SampleEntry("tmcd", U32s(0, 0, 25, 1), U8(25), U8(0))},
+          .samples = CountedSamples(1, 4, 9)};
+}
+
+TEST(PushStreams, ThatAreDeliveredAreDescribedAsThePullFamilyDescribesThem) {
+  const auto real = [](const std::string& name, const std::string& arguments) {
+    return LoadFile(MakeMedia(name, arguments + " -movflags faststart"));
+  };
+  const auto video = [](std::string_view format, const auto&... rest) {
+    return MovieFile({VideoTrack(VisualEntry(format, 160, 96, rest...), CountedSamples(2))});
+  };
+  // Two samples of 10 bytes and 40 ms: 2000 bits per second.
+  const auto sound = [](std::string_view format) {
+    return MovieFile({SoundTrack(SoundEntry(format, 0, 2, 48000), CountedSamples(2))});
+  };
+  // 1000 frames of two 16-bit channels: 1536000 bits per second.
+  const auto pcm = [](std::string_view format) {
+    return PcmTrack(SoundEntry(format, 0, 2, 48000), {{Zeros(4000), 1000}});
+  };
+  const auto english = [](auto... fields) { return Values(fields..., 'e', 'n', 'g'); };
+  const std::string dv = TestVideo("720x576", "25", 0.08) + "-c:v dvvideo -pix_fmt ";
+  const std::string sine = TestAudio(8000) + "-ac 2 -c:a ";
+  const struct {
+    Bytes file;
+    uint32_t type;
+    Numbers by_hand = {};
+  } kCases[] = {
+      {real("mp3.mov", TestAudio(44100) + "-c:a libmp3lame"), MP4DMUX_TYPE_MPEG_AUDIO},
+      {real("dv5p.mov", dv + "yuv422p"), MP4DMUX_TYPE_DV},
+      {real("dvpp.mov", dv + "yuv411p"), MP4DMUX_TYPE_DV},
+      {real("ulaw.mov", sine + "pcm_mulaw"), MP4DMUX_TYPE_ULAW},
+      {real("twos.mov", sine + "pcm_s16be"), MP4DMUX_TYPE_PCM},
+      {real("fl32.mov", sine + "pcm_f32be"), MP4DMUX_TYPE_LPCM},
+      {real("in24.mov", sine + "pcm_s24le"), MP4DMUX_TYPE_LPCM},
+      {real("ima.mov", sine + "adpcm_ima_wav"), MP4DMUX_TYPE_IMA_ADPCM},
+      {real("msadpcm.mov", sine + "adpcm_ms"), MP4DMUX_TYPE_MS_ADPCM},
+      {video("mp2v", EsDescriptorBox(0x61, {})), MP4DMUX_TYPE_MPEG2_VIDEO},
+      {video("hdv2"), MP4DMUX_TYPE_MPEG2_VIDEO,
+       Values(1, 3, 2, 160, 96, 2000, 400'000, 160, 96, 0)},
+      {video("xd54"), MP4DMUX_TYPE_MPEG2_VIDEO},
+      {video("AVd1"), MP4DMUX_TYPE_DV},
+      {video("dvh3"), MP4DMUX_TYPE_DV},
+      {video("ai12"), MP4DMUX_TYPE_AVC},
+      {video("AVdn"), MP4DMUX_TYPE_VC3},
+      {sound("dtsc"), MP4DMUX_TYPE_DTS},
+      {sound(".mp3"), MP4DMUX_TYPE_MPEG_AUDIO, english(1, 131, 2, 0, 0, 3, 2, 48000, 2000, 16)},
+      {MovieFile({pcm("sowt")}), MP4DMUX_TYPE_PCM,
+       english(1, 230, 1000, 0, 0, 0, 2, 48000, 1'536'000, 16)},
+      {MovieFile({pcm("lpcm")}), MP4DMUX_TYPE_LPCM},
+      {MovieFile({pcm("raw ")}), MP4DMUX_TYPE_LPCM},
+      {MovieFile({pcm("alaw")}), MP4DMUX_TYPE_ALAW},
+      // The push family does not deliver timecode, and lists only the sound.
+      {MovieFile({TimecodeTrack(), pcm("twos")}), MP4DMUX_TYPE_PCM},
+  };
+  for (const auto& item : kCases) {
+    const auto& [file, type, by_hand] = item;
+    SCOPED_TRACE(&item - kCases);
+    PushClient client;
+    client.Feed(file);
+    ASSERT_EQ(+client.GetFileInfo().stream_count, 1u);
+    const mp4dmux_stream_format_tt pushed = client.GetFormat(0);
+    EXPECT_EQ(+pushed.stream_type, type);
+
+    const PullClient pulled(SaveMovie(file));
+    // The pull family lists a timecode stream too, in front of the sound.
+    const auto last = static_cast<int32_t>(pulled.GetFileInfo().stream_count) - 1;
+    EXPECT_EQ(DescribedFields(pushed), DescribedFields(pulled.GetFormat(last)));
+    if (!by_hand.empty()) {
+      EXPECT_EQ(DescribedFields(pushed), by_hand);
+    }
+  }
+}
+
 TEST(PushStreams, ATimecodeTrackIsPassedOver) {
-  const Track timecode = {.handler = "tmcd",
-                          .entries = {SampleEntry("tmcd", U32s(0, 0, 25, 1), U8(25), U8(0))},
-                          .samples = CountedSamples(1, 4, 9)};
   PushClient client;
-  client.Feed(MovieFile({timecode, AacTrack(CountedSamples(2))}));
+  client.Feed(MovieFile({TimecodeTrack(), AacTrack(CountedSamples(2))}));
   ASSERT_EQ(client.sinks.size(), 1u);
   EXPECT_EQ(+client.GetFormat(0).stream_id, 2u);
   EXPECT_EQ(client.sinks[0].GetData(), DataOf(CountedSamples(2)));
