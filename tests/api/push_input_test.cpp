@@ -20,15 +20,6 @@ std::string RealFile(const std::string& name, const std::string& flags) {
                    TestVideo() + TestAudio() + "-c:v libx264 -g 10 -c:a aac -movflags " + flags);
 }
 
-std::vector<Bytes> StoredSamples(const std::string& path, const std::string& stream) {
-  const Bytes file = LoadFile(path);
-  std::vector<Bytes> samples;
-  for (const Packet& packet : ProbePackets(path, stream)) {
-    samples.push_back(Copy(ByteView(file).subspan(packet.position, packet.size)));
-  }
-  return samples;
-}
-
 std::vector<int64_t> StartsInMilliseconds(const Sink& sink) {
   std::vector<int64_t> starts;
   for (const Sample& sample : sink.samples) {

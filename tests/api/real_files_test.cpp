@@ -2,48 +2,12 @@
 
 #include <gmock/gmock.h>
 
-#include "support/pull_testing.h"
+#include "support/real_file_testing.h"
 
 namespace {
 
 const std::string kH264 = "-c:v libx264 -g 10 -bf 2 -pix_fmt yuv420p ";
 const std::string kBoth = TestVideo() + TestAudio() + kH264 + "-c:a aac ";
-
-std::string Joined(const Numbers& numbers) {
-  std::string text;
-  for (const int64_t number : numbers) text += (text.empty() ? "" : ",") + std::to_string(number);
-  return text;
-}
-
-void ExpectPackets(const Sink& sink, const std::string& path, const std::string& stream) {
-  const Bytes file = LoadFile(path);
-  const std::vector<Packet> packets = ProbePackets(path, stream);
-  const double ticks_per_unit =
-      MP4DMUX_TICKS_PER_SECOND / std::stod(ProbeStream(path, stream, "time_base").substr(2));
-  ASSERT_EQ(sink.samples.size(), packets.size());
-  for (size_t i = 0; i < packets.size(); ++i) {
-    const Sample& sample = sink.samples[i];
-    const Packet& packet = packets[i];
-    ASSERT_EQ(sample.data, Copy(ByteView(file).subspan(packet.position, packet.size))) << i;
-    ASSERT_EQ(sample.is_key_frame, packet.is_key) << i;
-    // Times pass through units of 100 ns.
-    ASSERT_NEAR(sample.start_ticks - sink.samples[0].start_ticks,
-                (packet.pts - packets[0].pts) * ticks_per_unit, 4)
-        << i;
-  }
-}
-
-void ExpectFormat(const mp4dmux_stream_format_tt& format, const std::string& path,
-                  const std::string& stream) {
-  const mp4dmux_specific_format_tt specific = *format.format;
-  if (stream == "v:0") {
-    EXPECT_EQ(Joined(Values(specific.video.width, specific.video.height)),
-              ProbeStream(path, stream, "width,height"));
-  } else {
-    EXPECT_EQ(Joined(Values(specific.audio.sample_rate, specific.audio.channel_count)),
-              ProbeStream(path, stream, "sample_rate,channels"));
-  }
-}
 
 struct Codec {
   std::string name;
@@ -174,9 +138,7 @@ TEST(RealFiles, UncompressedSoundEqualsFfmpegsRawOutput) {
     EXPECT_EQ(GetDecoderConfig(format), test.flags ? U32(test.flags) : Bytes());
 
     client.DeliverAll({.convert_pcm = 1});
-    const std::string expected = RunCommand("ffmpeg -nostdin -v error -i '" + path +
-                                            "' -map 0:a -c:a " + test.converted + " -f data -");
-    EXPECT_TRUE(client.sinks[1].GetJoinedData() == Text(expected));
+    EXPECT_TRUE(client.sinks[1].GetJoinedData() == Text(RawSound(path, "a:0", test.converted)));
     EXPECT_EQ(client.sinks[0].samples.size(), 25U);
   }
 }

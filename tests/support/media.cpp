@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+
+#include "support/byte_builder.h"
 
 namespace {
 
@@ -36,6 +40,20 @@ std::string IgnoringEdits(const std::string& path) {
   return is_movie ? " -ignore_editlist 1" : "";
 }
 
+// The file that `make` writes to the path it is given, made once for the recipe.
+std::string KeptFile(const std::string& name, const std::string& recipe,
+                     const std::function<void(const std::string&)>& make) {
+  const std::string key = std::to_string(std::hash<std::string>()(recipe));
+  const fs::path path = fs::path(MEDIA_FOLDER) / (key + "-" + name);
+  if (!fs::exists(path)) {
+    // Tests run side by side, so a file appears only when it is whole.
+    const std::string partial = ScratchPath(name);
+    make(partial);
+    fs::rename(partial, path);
+  }
+  return path;
+}
+
 }  // namespace
 
 std::string TestVideo(const std::string& size, const std::string& rate, double seconds) {
@@ -48,15 +66,39 @@ std::string TestAudio(int rate, double seconds) {
 }
 
 std::string MakeMedia(const std::string& name, const std::string& arguments) {
-  const std::string recipe = std::to_string(std::hash<std::string>()(arguments));
-  const fs::path path = fs::path(MEDIA_FOLDER) / (recipe + "-" + name);
-  if (!fs::exists(path)) {
-    // Tests run side by side, so a file appears only when it is whole.
-    const std::string partial = ScratchPath(name);
+  return KeptFile(name, arguments, [&](const std::string& partial) {
     RunCommand("ffmpeg -nostdin -v error -y " + arguments + Quoted(partial));
-    fs::rename(partial, path);
+  });
+}
+
+std::string GstVideo(int width, int height, int frames) {
+  return " videotestsrc num-buffers=" + std::to_string(frames) +
+         " ! video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+         ",framerate=25/1 ! ";
+}
+
+std::string GstAudio(int rate, int channels, double seconds) {
+  // A sine of the same frequency each time, in blocks of 20 ms.
+  const int block = rate / 50;
+  return " audiotestsrc wave=sine samplesperbuffer=" + std::to_string(block) +
+         " num-buffers=" + std::to_string(std::lround(seconds * rate / block)) +
+         " ! audio/x-raw,rate=" + std::to_string(rate) + ",channels=" + std::to_string(channels) +
+         " ! audioconvert ! ";
+}
+
+std::string MakeGstMedia(const std::string& name, const std::string& pipeline, GstOutput output) {
+  const std::string command = "gst-launch-1.0 -q -e " + pipeline;
+  if (output == GstOutput::kFile) {
+    return KeptFile(name, command, [&](const std::string& partial) {
+      RunCommand(command + " ! filesink location='" + partial + "'");
+    });
   }
-  return path;
+  const std::string streamed = command + " ! fdsink";
+  return KeptFile(name, streamed, [&](const std::string& partial) {
+    const std::string bytes = RunCommand(streamed);
+    std::ofstream(partial, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  });
 }
 
 Bytes LoadFile(const std::string& path) {
@@ -106,6 +148,20 @@ std::vector<Packet> ProbePackets(const std::string& path, const std::string& str
     if (key == "flags") packets.back().is_key = value.starts_with('K');
   }
   return packets;
+}
+
+std::vector<Bytes> StoredSamples(const std::string& path, const std::string& stream) {
+  const Bytes file = LoadFile(path);
+  std::vector<Bytes> samples;
+  for (const Packet& packet : ProbePackets(path, stream)) {
+    samples.push_back(Copy(ByteView(file).subspan(packet.position, packet.size)));
+  }
+  return samples;
+}
+
+std::string RawSound(const std::string& path, const std::string& stream, const std::string& codec) {
+  return RunCommand("ffmpeg -nostdin -v error" + IgnoringEdits(path) + " -i" + Quoted(path) +
+                    " -map 0:" + stream + " -c:a " + codec + " -f data -");
 }
 
 std::string DecodedChecksum(const std::string& path, const std::string& stream) {
