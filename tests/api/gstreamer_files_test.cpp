@@ -19,122 +19,95 @@ struct Stream {
 
 const Stream kAvc = {MP4DMUX_TYPE_AVC, MP4DMUX_CODE_AVC};
 const Stream kAac = {MP4DMUX_TYPE_AAC, MP4DMUX_CODE_AAC};
+Stream Pcm(const std::string& converted) { return {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, converted}; }
 
 struct GstFile {
-  std::string name;
-  std::string extension;
-  std::string pipeline;  // Whose branches end at the muxer "m". Where the codec is what matters,
-                         // the movie box comes first, so that the push family can take the file.
+  std::string file;  // The name of the case, and the extension.
+  // Whose branches end at the muxer "m". Where the codec is what matters, the movie box comes
+  // first, so that the push family can take the file.
+  std::string pipeline;
   std::vector<Stream> streams;
   GstOutput output = GstOutput::kFile;
 };
 
-void PrintTo(const GstFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const GstFile& file, std::ostream* out) { *out << file.file; }
 
 const std::string kH264 = GstVideo() + "x264enc key-int-max=10 bframes=2 ! h264parse ! m. ";
 const std::string kBoth = kH264 + GstAudio() + "avenc_aac ! aacparse ! m. ";
+
+// Muxers that put the movie box first.
+const std::string kQt = "qtmux faststart=true name=m";
+const std::string kMp4 = "mp4mux faststart=true name=m";
+const std::string kThreeGpp = "3gppmux faststart=true name=m";
+const std::string kMj2 = "mj2mux faststart=true name=m";
 
 std::string Raw(const std::string& format, double seconds = 1) {
   return GstAudio(48000, 2, seconds) + "audio/x-raw,format=" + format + " ! m. ";
 }
 
 const GstFile kFiles[] = {
-    {"QtH264Aac", ".mov", kBoth + "qtmux name=m", {kAvc, kAac}},
-    {"QtPcm16LittleEndian",
-     ".mov",
-     kH264 + Raw("S16LE") + "qtmux faststart=true name=m",
-     {kAvc, {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s16le"}}},
-    {"QtPcm16BigEndianAlone",
-     ".mov",
-     Raw("S16BE") + "qtmux faststart=true name=m",
-     {{MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s16le"}}},
-    {"QtPcm8Signed",
-     ".mov",
-     kH264 + Raw("S8") + "qtmux faststart=true name=m",
-     {kAvc, {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_u8"}}},
-    {"QtPcm8Unsigned",
-     ".mov",
-     kH264 + Raw("U8") + "qtmux faststart=true name=m",
+    {"QtH264Aac.mov", kBoth + "qtmux name=m", {kAvc, kAac}},
+    {"QtPcm16LittleEndian.mov", kH264 + Raw("S16LE") + kQt, {kAvc, Pcm("pcm_s16le")}},
+    {"QtPcm16BigEndianAlone.mov", Raw("S16BE") + kQt, {Pcm("pcm_s16le")}},
+    {"QtPcm8Signed.mov", kH264 + Raw("S8") + kQt, {kAvc, Pcm("pcm_u8")}},
+    {"QtPcm8Unsigned.mov",
+     kH264 + Raw("U8") + kQt,
      {kAvc, {MP4DMUX_TYPE_LPCM, MP4DMUX_CODE_LPCM, "pcm_u8"}}},
-    {"QtPcm24LittleEndian",
-     ".mov",
-     kH264 + Raw("S24LE") + "qtmux faststart=true name=m",
-     {kAvc, {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s24le"}}},
-    {"QtPcm24BigEndian",
-     ".mov",
-     kH264 + Raw("S24BE") + "qtmux faststart=true name=m",
-     {kAvc, {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s24le"}}},
-    {"QtAlaw",
-     ".mov",
-     kH264 + GstAudio(8000) + "alawenc ! m. qtmux faststart=true name=m",
+    {"QtPcm24LittleEndian.mov", kH264 + Raw("S24LE") + kQt, {kAvc, Pcm("pcm_s24le")}},
+    {"QtPcm24BigEndian.mov", kH264 + Raw("S24BE") + kQt, {kAvc, Pcm("pcm_s24le")}},
+    {"QtAlaw.mov",
+     kH264 + GstAudio(8000) + "alawenc ! m. " + kQt,
      {kAvc, {MP4DMUX_TYPE_ALAW, MP4DMUX_CODE_ALAW, "copy"}}},
-    {"QtMulaw",
-     ".mov",
-     kH264 + GstAudio(8000) + "mulawenc ! m. qtmux faststart=true name=m",
+    {"QtMulaw.mov",
+     kH264 + GstAudio(8000) + "mulawenc ! m. " + kQt,
      {kAvc, {MP4DMUX_TYPE_ULAW, MP4DMUX_CODE_ULAW, "copy"}}},
-    {"QtImaAdpcm",
-     ".mov",
-     kH264 + GstAudio(22050) + "avenc_adpcm_ima_wav ! m. qtmux faststart=true name=m",
+    {"QtImaAdpcm.mov",
+     kH264 + GstAudio(22050) + "avenc_adpcm_ima_wav ! m. " + kQt,
      {kAvc, {MP4DMUX_TYPE_IMA_ADPCM, MP4DMUX_CODE_IMA_ADPCM, "copy"}}},
-    {"QtDvWithPcm",
-     ".mov",
-     GstVideo(720, 576, 3) + "avenc_dvvideo ! m. " + Raw("S16LE", 0.12) +
-         "qtmux faststart=true name=m",
-     {{MP4DMUX_TYPE_DV, MP4DMUX_CODE_DV_DVCP}, {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s16le"}}},
-    {"QtFragmented", ".mov", kBoth + "qtmux fragment-duration=400 name=m", {kAvc, kAac}},
-    {"QtReservedMovie",
-     ".mov",
+    {"QtDvWithPcm.mov",
+     GstVideo(720, 576, 3) + "avenc_dvvideo ! m. " + Raw("S16LE", 0.12) + kQt,
+     {{MP4DMUX_TYPE_DV, MP4DMUX_CODE_DV_DVCP}, Pcm("pcm_s16le")}},
+    {"QtFragmented.mov", kBoth + "qtmux fragment-duration=400 name=m", {kAvc, kAac}},
+    {"QtReservedMovie.mov",
      kBoth + "qtmux reserved-max-duration=2000000000 reserved-moov-update-period=100000000 name=m",
      {kAvc, kAac}},
 
-    {"Mp4", ".mp4", kBoth + "mp4mux name=m", {kAvc, kAac}},
-    {"Mp4FastStart", ".mp4", kBoth + "mp4mux faststart=true name=m", {kAvc, kAac}},
-    {"Mp4Fragmented", ".mp4", kBoth + "mp4mux fragment-duration=400 name=m", {kAvc, kAac}},
-    {"Mp4Streamable",
-     ".mp4",
+    {"Mp4.mp4", kBoth + "mp4mux name=m", {kAvc, kAac}},
+    {"Mp4FastStart.mp4", kBoth + kMp4, {kAvc, kAac}},
+    {"Mp4Fragmented.mp4", kBoth + "mp4mux fragment-duration=400 name=m", {kAvc, kAac}},
+    {"Mp4Streamable.mp4",
      kBoth + "mp4mux fragment-duration=400 streamable=true name=m",
      {kAvc, kAac},
      GstOutput::kPipe},
-    {"Mp4ReservedMovie",
-     ".mp4",
+    {"Mp4ReservedMovie.mp4",
      kBoth + "mp4mux reserved-max-duration=2000000000 reserved-moov-update-period=100000000 name=m",
      {kAvc, kAac}},
-    {"Mp4TimeScales",
-     ".mp4",
+    {"Mp4TimeScales.mp4",
      kBoth + "mp4mux movie-timescale=600 trak-timescale=90000 name=m",
      {kAvc, kAac}},
-    {"Mp4Hevc",
-     ".mp4",
-     GstVideo() + "x265enc key-int-max=10 ! h265parse ! m. mp4mux faststart=true name=m",
+    {"Mp4Hevc.mp4",
+     GstVideo() + "x265enc key-int-max=10 ! h265parse ! m. " + kMp4,
      {{MP4DMUX_TYPE_HEVC, MP4DMUX_CODE_NONE}}},
-    {"Mp4Ac3",
-     ".mp4",
-     GstAudio() + "avenc_ac3 ! ac3parse ! m. mp4mux faststart=true name=m",
+    {"Mp4Ac3.mp4",
+     GstAudio() + "avenc_ac3 ! ac3parse ! m. " + kMp4,
      {{MP4DMUX_TYPE_AC3, MP4DMUX_CODE_AC3}}},
-    {"Mp4Mp3",
-     ".mp4",
-     GstAudio() + "lamemp3enc ! mpegaudioparse ! m. mp4mux faststart=true name=m",
+    {"Mp4Mp3.mp4",
+     GstAudio() + "lamemp3enc ! mpegaudioparse ! m. " + kMp4,
      {{MP4DMUX_TYPE_MPEG_AUDIO, MP4DMUX_CODE_MPEG_AUDIO}}},
 
-    {"ThreeGppH263Amr",
-     ".3gp",
-     GstVideo(176, 144) + "avenc_h263 ! m. " + GstAudio(8000, 1) +
-         "amrnbenc ! m. 3gppmux faststart=true name=m",
+    {"ThreeGppH263Amr.3gp",
+     GstVideo(176, 144) + "avenc_h263 ! m. " + GstAudio(8000, 1) + "amrnbenc ! m. " + kThreeGpp,
      {{MP4DMUX_TYPE_H263, MP4DMUX_CODE_H263}, {MP4DMUX_TYPE_AMR, MP4DMUX_CODE_AMR}}},
-    {"ThreeGppH264Aac", ".3gp", kBoth + "3gppmux name=m", {kAvc, kAac}},
+    {"ThreeGppH264Aac.3gp", kBoth + "3gppmux name=m", {kAvc, kAac}},
 
-    {"Jpeg2000",
-     ".mj2",
+    {"Jpeg2000.mj2",
      GstVideo(160, 96, 3) + "openjpegenc ! m. mj2mux name=m",
      {{MP4DMUX_TYPE_JPEG2000, MP4DMUX_CODE_JPEG2000}}},
-    {"Jpeg2000WithPcm",
-     ".mj2",
-     GstVideo(160, 96, 3) + "openjpegenc ! m. " + Raw("S16BE", 0.12) +
-         "mj2mux faststart=true name=m",
-     {{MP4DMUX_TYPE_JPEG2000, MP4DMUX_CODE_JPEG2000},
-      {MP4DMUX_TYPE_PCM, MP4DMUX_CODE_PCM, "pcm_s16le"}}},
+    {"Jpeg2000WithPcm.mj2",
+     GstVideo(160, 96, 3) + "openjpegenc ! m. " + Raw("S16BE", 0.12) + kMj2,
+     {{MP4DMUX_TYPE_JPEG2000, MP4DMUX_CODE_JPEG2000}, Pcm("pcm_s16le")}},
 
-    {"SmoothStreaming", ".ismv", kBoth + "ismlmux fragment-duration=400 name=m", {kAvc, kAac}},
+    {"SmoothStreaming.ismv", kBoth + "ismlmux fragment-duration=400 name=m", {kAvc, kAac}},
 };
 
 // The push family takes no media data that comes before the movie box.
@@ -149,7 +122,7 @@ class GstFileTest : public testing::TestWithParam<GstFile> {
  protected:
   std::string Make() const {
     const GstFile& file = GetParam();
-    return MakeGstMedia(file.name + file.extension, file.pipeline, file.output);
+    return MakeGstMedia(file.file, file.pipeline, file.output);
   }
 };
 
@@ -225,6 +198,8 @@ TEST_P(GstFileTest, ComesOutOfThePushFamilyTheSameInBlocksOfAnySize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GstreamerFiles, GstFileTest, testing::ValuesIn(kFiles),
-                         [](const auto& test) { return test.param.name; });
+                         [](const auto& test) {
+                           return test.param.file.substr(0, test.param.file.find('.'));
+                         });
 
 }  // namespace
