@@ -11,6 +11,10 @@ bool IsIndexedByChunk(const CMP4TrackAtom& track) {
 
 bool IsAdpcm(FourCC format) { return format == "ms\0\x02"_4cc || format == "ms\0\x11"_4cc; }
 
+uint32_t Limit32(uint64_t value) {
+  return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
+}
+
 uint32_t GetChunkSize(const SampleEntryRecord& entry, uint64_t frames) {
   uint64_t size = frames;
   if (!IsAdpcm(entry.format)) {
@@ -18,7 +22,57 @@ uint32_t GetChunkSize(const SampleEntryRecord& entry, uint64_t frames) {
   } else if (entry.samples_per_packet != 0 && entry.bytes_per_frame != 0) {
     size = frames / entry.samples_per_packet * entry.bytes_per_frame;
   }
-  return static_cast<uint32_t>(std::min<uint64_t>(size, std::numeric_limits<uint32_t>::max()));
+  return Limit32(size);
+}
+
+// The bytes of one frame. A frame of ADPCM takes less, and counts as one.
+uint32_t GetFrameSize(const SampleEntryRecord& entry) {
+  return IsAdpcm(entry.format) ? 1 : GetChunkSize(entry, 1);
+}
+
+// The frames in `bytes`, as GetChunkSize counts them. The frame size is not 0.
+uint32_t GetFrameCount(const SampleEntryRecord& entry, uint64_t bytes) {
+  uint64_t frames = bytes / GetFrameSize(entry);
+  if (IsAdpcm(entry.format) && entry.samples_per_packet != 0 && entry.bytes_per_frame != 0) {
+    frames = bytes / entry.bytes_per_frame * entry.samples_per_packet;
+  }
+  return Limit32(frames);
+}
+
+// Whether "stsz" gives some sample more than one frame. Then a sample is whatever "stsz" and "stts"
+// make it (ISO/IEC 14496-12, 8.7.3), and not one frame, as in the classic QuickTime form, where
+// "stsc" counts the frames of a chunk.
+bool HasSamplesOfManyFrames(CMP4SampleSizeAtom& sizes, const SampleEntryRecord& entry) {
+  const uint32_t frame_size = GetFrameSize(entry);
+  const uint32_t count = sizes.GetSampleCount();
+  if (frame_size == 0) return false;
+  if (sizes.GetConstantSize() != 0) return count != 0 && sizes.GetConstantSize() > frame_size;
+  for (uint32_t sample = 1; sample <= count; ++sample) {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    if (!Failed(sizes.GetSampleSize(sample, sample, offset, size)) && size > frame_size) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The bytes of the next `count` samples, which follow `next_sample`; nothing if "stsz" has no size
+// for any of them.
+std::optional<uint64_t> TakeChunkBytes(CMP4SampleSizeAtom& sizes, uint32_t count,
+                                       uint64_t& next_sample) {
+  const uint64_t first = next_sample;
+  const uint64_t end = std::min(first + count, uint64_t{sizes.GetSampleCount()} + 1);
+  if (first >= end) return std::nullopt;
+  next_sample = end;
+  if (sizes.GetConstantSize() != 0) return (end - first) * sizes.GetConstantSize();
+  uint64_t bytes = 0;
+  for (auto sample = static_cast<uint32_t>(first); sample < end; ++sample) {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    if (!Failed(sizes.GetSampleSize(sample, sample, offset, size))) bytes += size;
+  }
+  return bytes;
 }
 
 // The media time of an edit that is the only one and spans the whole track.
@@ -50,12 +104,22 @@ Status IndexTrack(CMP4SampleTableAtom& table, CMP4CompositionTimeToSampleAtom* c
 }
 
 void IndexPcmTrack(CMP4SampleTableAtom& table, const SampleEntryRecord& entry, TrackIndex& index) {
-  uint32_t frames = 0;
+  // Where a sample is a frame, "stsc" counts the frames of each chunk, and "stsz" is not read.
+  CMP4SampleSizeAtom* sizes = table.GetSampleSizes();
+  if (sizes && !HasSamplesOfManyFrames(*sizes, entry)) sizes = nullptr;
+  uint64_t next_sample = 1;
+  uint32_t samples = 0;
   for (uint32_t done = 0; done < table.GetChunkCount(); ++done) {
     const ChunkInfo chunk = table.GetChunkInfo(done + 1);
-    if (chunk.sample_count != 0) frames = chunk.sample_count;
-    if (frames == 0) return;
-    index.Append(chunk.offset, GetChunkSize(entry, frames), frames, 0, false);
+    if (chunk.sample_count != 0) samples = chunk.sample_count;
+    if (samples == 0) return;
+    if (!sizes) {
+      index.Append(chunk.offset, GetChunkSize(entry, samples), samples, 0, false);
+      continue;
+    }
+    const std::optional<uint64_t> bytes = TakeChunkBytes(*sizes, samples, next_sample);
+    if (!bytes) return;
+    index.Append(chunk.offset, Limit32(*bytes), GetFrameCount(entry, *bytes), 0, false);
   }
 }
 
