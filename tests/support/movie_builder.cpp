@@ -11,28 +11,43 @@ void Append(Bytes& bytes, const Bytes& more) {
 
 Bytes UnityMatrix() { return U32s(0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x4000'0000); }
 
+// How many samples each chunk holds.
+std::vector<uint32_t> GetChunkLengths(const Track& track) {
+  if (!track.chunk_lengths.empty()) return track.chunk_lengths;
+  return std::vector<uint32_t>(track.samples.size(), 1);
+}
+
 Bytes SampleTable(const Track& track, const std::vector<uint64_t>& offsets) {
   Words durations, delays, chunks, sizes, keys;
   Bytes entries, chunk_offsets;
   uint32_t number = 0;
   uint32_t frames = 0;
   for (const TrackSample& sample : track.samples) {
-    Append(chunk_offsets, U64(offsets[number++]));
+    ++number;
     durations.insert(durations.end(), {1, sample.duration});
     delays.insert(delays.end(), {1, static_cast<uint32_t>(sample.composition_offset)});
-    chunks.insert(chunks.end(),
-                  {number, track.is_by_chunk ? sample.duration : 1, sample.description});
     sizes.push_back(static_cast<uint32_t>(sample.data.size()));
     if (sample.is_key) keys.push_back(number);
     frames += sample.duration;
   }
+  uint32_t first = 0;
+  const std::vector<uint32_t> lengths = GetChunkLengths(track);
+  for (uint32_t chunk = 0; chunk < lengths.size(); ++chunk) {
+    Append(chunk_offsets, U64(offsets[chunk]));
+    const uint32_t length = track.is_by_chunk ? track.samples[chunk].duration : lengths[chunk];
+    chunks.insert(chunks.end(), {chunk + 1, length, track.samples[first].description});
+    first += lengths[chunk];
+  }
   for (const Bytes& entry : track.entries) Append(entries, entry);
   const bool has_delays = std::ranges::any_of(track.samples, &TrackSample::composition_offset);
+  Bytes size_box = Stsz(sizes);
+  if (track.is_by_chunk) size_box = ConstantStsz(1, frames);
+  if (track.has_constant_size) size_box = ConstantStsz(sizes.at(0), number);
   return Box("stbl", Box("stsd", FullHeader(0), U32s(track.entries.size()), entries),
              Stts(track.is_by_chunk ? Words{frames, 1} : durations),
              has_delays ? Ctts(delays) : Bytes(), keys.size() < number ? Stss(keys) : Bytes(),
-             Stsc(chunks), track.is_by_chunk ? ConstantStsz(1, frames) : Stsz(sizes),
-             Box("co64", FullHeader(0), U32(number), chunk_offsets));
+             Stsc(chunks), size_box,
+             Box("co64", FullHeader(0), U32(lengths.size()), chunk_offsets));
 }
 
 Bytes MediaInformationHeader(std::string_view handler) {
@@ -70,13 +85,20 @@ Bytes MovieBox(const std::vector<Track>& tracks, const MovieLayout& layout, uint
                Bytes& media) {
   media.clear();
   std::vector<std::vector<uint64_t>> offsets(tracks.size());
+  std::vector<std::vector<uint32_t>> lengths;
   size_t turns = 0;
-  for (const Track& track : tracks) turns = std::max(turns, track.samples.size());
+  for (const Track& track : tracks) {
+    lengths.push_back(GetChunkLengths(track));
+    turns = std::max(turns, lengths.back().size());
+  }
+  std::vector<size_t> next_sample(tracks.size());
   for (size_t turn = 0; turn < turns; ++turn) {
     for (size_t i = 0; i < tracks.size(); ++i) {
-      if (turn >= tracks[i].samples.size()) continue;
+      if (turn >= lengths[i].size()) continue;
       offsets[i].push_back(media_start + layout.gap + media.size());
-      Append(media, tracks[i].samples[turn].data);
+      for (uint32_t k = 0; k < lengths[i][turn]; ++k) {
+        Append(media, tracks[i].samples[next_sample[i]++].data);
+      }
     }
   }
   Bytes children = Box("mvhd", FullHeader(0), U32s(0, 0, 1000, 0, 0x10000), U16(0x100), Zeros(10),

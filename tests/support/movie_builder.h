@@ -25,6 +25,8 @@ struct Track {
   uint32_t time_scale = 1000;
   uint32_t id = 0;                         // 0 stands for the track's place, from 1.
   bool is_by_chunk = false;                // Each sample is a chunk of `duration` sound frames.
+  std::vector<uint32_t> chunk_lengths;     // Samples in each chunk, if not one each.
+  bool has_constant_size = false;          // "stsz" gives all samples the size of the first.
   std::optional<int32_t> edit_media_time;  // Of one edit that spans the track.
 };
 
@@ -34,7 +36,8 @@ struct MovieLayout {
   uint64_t gap = 0;  // Media data in front of the first sample that the result leaves out.
 };
 
-// "ftyp", "moov" and "mdat". Each sample is a chunk, and the tracks take turns.
+// "ftyp", "moov" and "mdat". Each sample is a chunk unless the track groups them, and the tracks
+// take turns by chunk.
 Bytes MovieFile(const std::vector<Track>& tracks, const MovieLayout& layout = {});
 
 // Sample i is `size` bytes of the value first + i.
