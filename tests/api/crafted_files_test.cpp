@@ -76,4 +76,17 @@ TEST(CraftedFiles, APushedBoxIsReadAlikeWhateverHasArrivedBehindIt) {
   }
 }
 
+TEST(CraftedFiles, SoundSamplesOfTheLargestSizeAndCountDoNotWrapAround) {
+  Track track = SoundTrack(SoundEntry("alaw", 0, 1, 8000), {{Bytes(160, 1), 160}, {Bytes(160, 2)}});
+  track.time_scale = 8000;
+  track.has_constant_size = true;
+  Bytes file = MovieFile({track});
+  std::ranges::copy(U32s(~0U, ~0U), FindBox(file, "stsz") + 12);
+  for (const size_t record : {0, 1})
+    std::ranges::copy(U32(~0U), FindBox(file, "stsc") + 20 + 12 * record);
+  // The first chunk takes every sample, and its size and frames stop at the largest count.
+  const PullClient pull(SaveFile("every_size.mp4", file));
+  EXPECT_EQ(+pull.GetFormat(0).sample_count, uint64_t{~0U});
+}
+
 }  // namespace

@@ -216,4 +216,91 @@ TEST(AdpcmChunks, AreAsLargeAsTheirPackets) {
   EXPECT_EQ(LastBytes(client.sinks[1]), Values(1, 2));
 }
 
+// Uncompressed sound whose samples hold many frames each, as "stsz" and "stts" tell, in chunks of
+// several samples. Each chunk is delivered whole.
+struct PacketedSound {
+  const char* name;
+  Track track;
+  Numbers chunk_sizes;
+  Numbers starts_ms;
+  uint64_t frames;
+  double seconds;
+  uint32_t seek_frame;
+  Numbers seek_answer;  // The decode numbers of the frame and of its chunk's first, and the start.
+};
+
+std::vector<PacketedSound> PacketedSounds() {
+  // Sample i is sizes[i] bytes of the value i + 1, and lasts frames[i].
+  const auto make = [](const Bytes& entry, const Words& sizes, const Words& frames,
+                       std::vector<uint32_t> chunk_lengths) {
+    Track track = SoundTrack(entry);
+    track.time_scale = 8000;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      track.samples.push_back({Bytes(sizes[i], static_cast<uint8_t>(i + 1)), frames[i]});
+    }
+    track.chunk_lengths = std::move(chunk_lengths);
+    track.has_constant_size = std::ranges::adjacent_find(sizes, std::not_equal_to()) == sizes.end();
+    return track;
+  };
+  // 20 ms of A-law a sample, and a constant size.
+  const Track alaw = make(SoundEntry("alaw", 0, 1, 8000), Words(7, 160), Words(7, 160), {2, 3, 2});
+  // 16-bit stereo, four bytes a frame, and a table of sizes.
+  const Track twos =
+      make(SoundEntry("twos", 0, 2, 8000), {400, 880, 40, 1560}, {100, 220, 10, 390}, {2, 2});
+  // 505 frames in each packet of 256 bytes.
+  const Track adpcm = make(SoundEntry({"ms\0\x11", 4}, 1, 1, 8000, U32s(505, 256, 256, 2)),
+                           Words(3, 256), Words(3, 505), {2, 1});
+  return {
+      {"alaw", alaw, {320, 480, 320}, {0, 40, 100}, 1120, 0.14, 500, {500, 320, 40}},
+      {"twos", twos, {1280, 1600}, {0, 40}, 720, 0.09, 319, {319, 0, 0}},
+      {"adpcm", adpcm, {512, 256}, {0, 126}, 1515, 0.189375, 1010, {1010, 1010, 126}},
+  };
+}
+
+Bytes JoinedMedia(const Track& track) {
+  Bytes media;
+  for (const TrackSample& sample : track.samples) media = Join(media, sample.data);
+  return media;
+}
+
+Numbers Sizes(const Sink& sink) {
+  return Each(sink, [](const Sample& sample) { return sample.data.size(); });
+}
+
+TEST(PacketedPcm, IsIndexedByTheBytesOfEachChunk) {
+  for (const PacketedSound& sound : PacketedSounds()) {
+    SCOPED_TRACE(sound.name);
+    PullClient client(SaveTracks({sound.track}));
+    EXPECT_EQ(+client.GetFormat(0).sample_count, sound.frames);
+    EXPECT_DOUBLE_EQ(+client.GetFormat(0).duration_seconds, sound.seconds);
+    EXPECT_DOUBLE_EQ(+client.GetFileInfo().duration, sound.seconds);
+
+    client.DeliverAll();
+    EXPECT_EQ(Sizes(client.sinks[0]), sound.chunk_sizes);
+    EXPECT_EQ(StartsMs(client.sinks[0]), sound.starts_ms);
+    EXPECT_EQ(client.sinks[0].GetJoinedData(), JoinedMedia(sound.track));
+
+    mp4dmux_parser_settings settings = {};
+    client.parser = mp4DemuxNewParser(client.instance, &settings);
+    EXPECT_EQ(+settings.buffer_size, std::ranges::max(sound.chunk_sizes) + 16384);
+    client.AddStream(0);
+    const mp4dmux_seek_info_tt found = client.Seek({.sample = sound.seek_frame});
+    EXPECT_EQ(Values(found.found_decode_number, found.key_decode_number,
+                     ToMilliseconds(found.found_start_ticks)),
+              sound.seek_answer);
+  }
+}
+
+TEST(PacketedPcm, ReachesThePushFamilyInTheSameChunks) {
+  for (const PacketedSound& sound : PacketedSounds()) {
+    SCOPED_TRACE(sound.name);
+    PushClient client;
+    client.Feed(MovieFile({sound.track}));
+    ASSERT_EQ(client.sinks.size(), 1U);
+    EXPECT_EQ(Sizes(client.sinks[0]), sound.chunk_sizes);
+    EXPECT_EQ(StartsMs(client.sinks[0]), sound.starts_ms);
+    EXPECT_EQ(client.sinks[0].GetJoinedData(), JoinedMedia(sound.track));
+  }
+}
+
 }  // namespace
