@@ -44,7 +44,7 @@ class PlainFile final : public InputFile {
 class ApplicationFile : public InputFile {
  public:
   Status ReadAt(std::span<uint8_t> buffer, uint64_t offset, size_t& got) final {
-    const bool is_in_place = std::exchange(GetPosition(), std::nullopt) == offset;
+    const bool is_in_place = std::exchange(GetPosition(), kUnknownPosition) == offset;
     if (!is_in_place && Seek(static_cast<int64_t>(offset)) != 0) return Status::kReadError;
     const size_t size = std::min(buffer.size(), kLargestRead);
     const int32_t count = Read(buffer.data(), static_cast<uint32_t>(size));
@@ -53,14 +53,14 @@ class ApplicationFile : public InputFile {
     GetPosition() = offset + got;
     return Status::kOk;
   }
-  void ForgetPosition() final { GetPosition().reset(); }
+  void ForgetPosition() final { GetPosition() = kUnknownPosition; }
 
  private:
   virtual int32_t Seek(int64_t offset) = 0;
   virtual int32_t Read(uint8_t* buffer, uint32_t size) = 0;
-  virtual std::optional<uint64_t>& GetPosition() { return position_; }
+  virtual uint64_t& GetPosition() { return position_; }
 
-  std::optional<uint64_t> position_;
+  uint64_t position_ = kUnknownPosition;
 };
 
 class RecordFile final : public ApplicationFile {
@@ -114,9 +114,9 @@ class CallbackFile final : public ApplicationFile {
 
 class SplitterSource final : public ApplicationFile {
  public:
-  SplitterSource(const mp4dmux_settings& io, std::optional<uint64_t>& position)
+  SplitterSource(const mp4dmux_settings& io, uint64_t& position)
       : io_(io), shared_position_(position) {
-    shared_position_.reset();
+    shared_position_ = kUnknownPosition;
   }
 
  private:
@@ -127,10 +127,10 @@ class SplitterSource final : public ApplicationFile {
   int32_t Read(uint8_t* buffer, uint32_t size) override {
     return io_.splitter_read ? io_.splitter_read(io_.splitter_handle, buffer, size) : -1;
   }
-  std::optional<uint64_t>& GetPosition() override { return shared_position_; }
+  uint64_t& GetPosition() override { return shared_position_; }
 
   const mp4dmux_settings& io_;
-  std::optional<uint64_t>& shared_position_;
+  uint64_t& shared_position_;
 };
 
 // The object is made first, so that running out of memory cannot leave a file open.

@@ -8,6 +8,10 @@
 #include "demux/callbacks.h"
 #include "io/status.h"
 
+// Where a file behind callbacks stands while that is not known. No read starts there, since an
+// offset must fit the signed 64 bits of a seek.
+inline constexpr uint64_t kUnknownPosition = UINT64_MAX;
+
 // One open file. It is closed when it is destroyed.
 class InputFile {
  public:
@@ -45,5 +49,5 @@ class FileAccess {
   const mp4dmux_callbacks_tt& callbacks_;
   mp4dmux_settings settings_{};
   std::optional<mp4dmux_external_io_tt> record_;
-  std::optional<uint64_t> splitter_position_;  // All parsers share the one source.
+  uint64_t splitter_position_ = kUnknownPosition;  // All parsers share the one source.
 };
