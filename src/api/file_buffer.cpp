@@ -40,7 +40,8 @@ void mp4dmux_file_buffer_tt::Attach(std::unique_ptr<InputFile> file, uint64_t li
   file_ = std::move(file);
   limit_ = limit;
   start_ = fill_ = read_ahead_ = 0;
-  end_seen_ = kNoEnd;
+  end_read_ = 0;
+  has_come_up_short_ = false;
 }
 
 Status mp4dmux_file_buffer_tt::Restart(uint64_t offset, size_t size) {
@@ -82,13 +83,15 @@ Status mp4dmux_file_buffer_tt::Refill(uint64_t offset, size_t size, size_t wante
   const uint64_t end = std::max(needed_end, std::min(offset + wanted, limit_));
   const auto room = std::span(data_).first(static_cast<size_t>(end - start_));
   while (start_ + fill_ < needed_end) {
+    const std::span<uint8_t> rest = room.subspan(fill_);
     size_t got = 0;
-    RETURN_IF_FAILED(file_->ReadAt(room.subspan(fill_), start_ + fill_, got));
-    if (got == 0) {
-      end_seen_ = start_ + fill_;
-      break;
-    }
+    RETURN_IF_FAILED(file_->ReadAt(rest, start_ + fill_, got));
     fill_ += got;
+    if (got != 0) end_read_ = std::max(end_read_, start_ + fill_);
+    // Even a read that brought all that was needed may have met the end of a file that is
+    // smaller than the size it was said to have.
+    has_come_up_short_ = has_come_up_short_ || got < rest.size();
+    if (got == 0) break;
   }
   return Status::kOk;
 }

@@ -22,8 +22,9 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   void Detach() { Attach(nullptr, 0); }
   InputFile* GetFile() const { return file_.get(); }
   size_t GetCapacity() const { return capacity_; }
-  // Where a read has found the file to end, since the last Restart.
-  uint64_t GetEndSeen() const { return end_seen_; }
+  // Where the file may end: once a read has come up short since the last Restart, behind the
+  // farthest byte read.
+  uint64_t GetEndSeen() const { return has_come_up_short_ ? end_read_ : kNoEnd; }
 
   Status Load(uint64_t offset, size_t size, uint64_t expected, std::span<uint8_t>& bytes) override {
     if (!Holds(offset, size)) [[unlikely]] {
@@ -62,7 +63,8 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   uint64_t start_ = 0;  // The offset in the file of the first byte of data_.
   size_t fill_ = 0;
   uint64_t limit_ = 0;
-  uint64_t end_seen_ = kNoEnd;
+  uint64_t end_read_ = 0;
+  bool has_come_up_short_ = false;
 };
 
 // The box library's way to one file, while that file is being opened.

@@ -21,7 +21,7 @@ void GoToNextFile(mp4dmux_parser_tt& parser) {
 }
 
 // Cuts the window to the media data and to the file's real end. Bytes below the size that the file
-// is known to have are not read for that.
+// is said to have are not read for that, unless a read has come up short before them.
 Status FitWindow(const mp4dmux_file_entry_tt& file, mp4dmux_file_buffer_tt& buffer,
                  ParseWindow& window) {
   const uint64_t media_end = std::max(file.GetInfo().media_end, window.offset);

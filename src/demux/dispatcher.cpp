@@ -83,9 +83,10 @@ Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
   const auto size = static_cast<size_t>(std::min(rest, window.offset + window.size - start));
   std::span<uint8_t> bytes;
   RETURN_IF_FAILED(window.source.Load(start, size, route.converter ? rest : size, bytes));
-  window.consumed = start - window.offset;
-  // The file has turned out shorter than the window; the next one will tell.
+  // The file has turned out shorter than the window, perhaps even in front of the sample. The next
+  // window, cut to the bytes that are there, will tell.
   if (bytes.size() < size) return Status::kOk;
+  window.consumed = start - window.offset;
 
   if (route.converter && !window.is_final) {
     bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
