@@ -61,7 +61,10 @@ Status FragmentIndexer::Index(const CTrackFragmentAtom& track_fragment,
       is_cursor_placed_ = true;
     }
     has_located_data_ = true;
-    if (!IsPlaced(*run, defaults)) continue;
+    if (!IsPlaced(*run, defaults)) {
+      is_cursor_placed_ = false;  // The runs that follow this one are not in the file either.
+      continue;
+    }
     RETURN_IF_FAILED(target.index
                          ? IndexTrackRun(*run, defaults, header.HasDefaultSampleFlags(), target)
                          : PassOver(*run, defaults));

@@ -144,19 +144,23 @@ TEST(FragmentData, BehindTheMediaDataIsFoundAlsoInTheLastFragment) {
 
 TEST(FragmentData, OfTheLastFragmentIsLeftOutUnlessItsOffsetsPlaceItInTheFile) {
   const Bytes front = Join(kEmptyMovie, MovieFragment({CountedSamples(2)}));
-  const uint64_t end = front.size() + FragmentBehind(0, 1).size();
-  const struct {
-    Bytes fragment;
-    uint32_t count;
-  } cases[] = {
-      {FragmentBehind(end, 1), 2},
-      {FragmentBehind(end - 1, 2), 2},
-      {FragmentBehind(end - 1, 1), 3},
-      {Moof(Traf(Tfhd(1), Trun(1, kTrunOffset, {static_cast<uint32_t>(-2)}))), 3},
+  // Each is given where the file ends, and the number of samples that the track then has.
+  using Spell = std::function<Bytes(uint32_t)>;
+  const std::pair<Spell, uint32_t> cases[] = {
+      {[](uint32_t end) { return FragmentBehind(end, 1); }, 2},
+      {[](uint32_t end) { return FragmentBehind(end - 1, 2); }, 2},
+      {[](uint32_t end) { return FragmentBehind(end - 1, 1); }, 3},
+      {[](uint32_t end) {
+         return Moof(Traf(Tfhd(1, kTfhdBaseOffset, {0, end - 2}), Trun(3), Trun(1)));
+       },
+       2},
+      {[](uint32_t) { return Moof(Traf(Tfhd(1), Trun(1, kTrunOffset, {-2U}))); }, 3},
   };
-  for (const auto& [fragment, count] : cases) {
-    PullClient client(SaveMovie(Join(front, fragment)));
-    EXPECT_EQ(+client.GetFormat(0).sample_count, count) << fragment.size();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [spell, count] = cases[i];
+    const auto end = static_cast<uint32_t>(front.size() + spell(0).size());
+    PullClient client(SaveMovie(Join(front, spell(end))));
+    EXPECT_EQ(+client.GetFormat(0).sample_count, count) << i;
   }
 }
 
