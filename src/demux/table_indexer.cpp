@@ -15,14 +15,15 @@ uint32_t Limit32(uint64_t value) {
   return static_cast<uint32_t>(std::min<uint64_t>(value, std::numeric_limits<uint32_t>::max()));
 }
 
+// ADPCM whose entry states its packets: so many frames in so many bytes.
+bool HasPackets(const SampleEntryRecord& entry) {
+  return IsAdpcm(entry.format) && entry.samples_per_packet != 0 && entry.bytes_per_frame != 0;
+}
+
 uint32_t GetChunkSize(const SampleEntryRecord& entry, uint64_t frames) {
-  uint64_t size = frames;
-  if (!IsAdpcm(entry.format)) {
-    size = frames * entry.channel_count * ((GetBitsPerSample(entry) + 7u) / 8);
-  } else if (entry.samples_per_packet != 0 && entry.bytes_per_frame != 0) {
-    size = frames / entry.samples_per_packet * entry.bytes_per_frame;
-  }
-  return Limit32(size);
+  if (HasPackets(entry)) return Limit32(frames / entry.samples_per_packet * entry.bytes_per_frame);
+  if (IsAdpcm(entry.format)) return Limit32(frames);
+  return Limit32(frames * entry.channel_count * ((GetBitsPerSample(entry) + 7u) / 8));
 }
 
 // The bytes of one frame. A frame of ADPCM takes less, and counts as one.
@@ -32,11 +33,15 @@ uint32_t GetFrameSize(const SampleEntryRecord& entry) {
 
 // The frames in `bytes`, as GetChunkSize counts them. The frame size is not 0.
 uint32_t GetFrameCount(const SampleEntryRecord& entry, uint64_t bytes) {
-  uint64_t frames = bytes / GetFrameSize(entry);
-  if (IsAdpcm(entry.format) && entry.samples_per_packet != 0 && entry.bytes_per_frame != 0) {
-    frames = bytes / entry.bytes_per_frame * entry.samples_per_packet;
-  }
-  return Limit32(frames);
+  if (HasPackets(entry)) return Limit32(bytes / entry.bytes_per_frame * entry.samples_per_packet);
+  return Limit32(bytes / GetFrameSize(entry));
+}
+
+// 0 for a sample that a table cut short has no size for.
+uint32_t GetSizeOf(CMP4SampleSizeAtom& sizes, uint32_t sample) {
+  uint64_t offset_in_chunk = 0;
+  uint32_t size = 0;
+  return Failed(sizes.GetSampleSize(sample, sample, offset_in_chunk, size)) ? 0 : size;
 }
 
 // Whether "stsz" gives some sample more than one frame. Then a sample is whatever "stsz" and "stts"
@@ -48,11 +53,7 @@ bool HasSamplesOfManyFrames(CMP4SampleSizeAtom& sizes, const SampleEntryRecord& 
   if (frame_size == 0) return false;
   if (sizes.GetConstantSize() != 0) return count != 0 && sizes.GetConstantSize() > frame_size;
   for (uint32_t sample = 1; sample <= count; ++sample) {
-    uint64_t offset = 0;
-    uint32_t size = 0;
-    if (!Failed(sizes.GetSampleSize(sample, sample, offset, size)) && size > frame_size) {
-      return true;
-    }
+    if (GetSizeOf(sizes, sample) > frame_size) return true;
   }
   return false;
 }
@@ -68,9 +69,7 @@ std::optional<uint64_t> TakeChunkBytes(CMP4SampleSizeAtom& sizes, uint32_t count
   if (sizes.GetConstantSize() != 0) return (end - first) * sizes.GetConstantSize();
   uint64_t bytes = 0;
   for (auto sample = static_cast<uint32_t>(first); sample < end; ++sample) {
-    uint64_t offset = 0;
-    uint32_t size = 0;
-    if (!Failed(sizes.GetSampleSize(sample, sample, offset, size))) bytes += size;
+    bytes += GetSizeOf(sizes, sample);
   }
   return bytes;
 }
