@@ -39,7 +39,6 @@ Status CMP4MovieParser::Parse(IMP4DataReader& reader, demux_mp4::CStreamInfoColl
   CMP4BaseStream stream;
   RETURN_IF_FAILED(stream.OpenReader(&reader));
   file_size_ = reader.GetSize();
-  entry_allowance_ = GetSampleAllowance(file_size_);
   RETURN_IF_FAILED(BuildSampleIndex(stream));
   info = GetFileInfo();
   AnalyzedFile file(stream);
@@ -138,7 +137,7 @@ Status CMP4MovieParser::CreateMediaDataBox(const CMP4BaseAtom& header, CMP4BaseS
 // Holds the samples that a box claims against the file, before memory is spent on them.
 Status CMP4MovieParser::CountIndexEntries(uint64_t count) {
   entry_count_ = SaturatingAdd(entry_count_, count);
-  return entry_count_ <= entry_allowance_ ? Status::kOk : Status::kMalformed;
+  return entry_count_ <= GetSampleAllowance(file_size_) ? Status::kOk : Status::kMalformed;
 }
 
 // A track whose tables fail keeps the samples before the failure; only the last one fails the file.

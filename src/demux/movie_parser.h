@@ -65,5 +65,4 @@ class CMP4MovieParser {
   std::vector<TrackIndex> index_;
   uint64_t file_size_ = 0;
   uint64_t entry_count_ = 0;  // With the fragment samples of all other tracks.
-  uint64_t entry_allowance_ = 0;
 };
