@@ -40,9 +40,9 @@ Bytes SampleTable(const Track& track, const std::vector<uint64_t>& offsets) {
   }
   for (const Bytes& entry : track.entries) Append(entries, entry);
   const bool has_delays = std::ranges::any_of(track.samples, &TrackSample::composition_offset);
-  Bytes size_box = Stsz(sizes);
-  if (track.is_by_chunk) size_box = ConstantStsz(1, frames);
-  if (track.has_constant_size) size_box = ConstantStsz(sizes.at(0), number);
+  const Bytes size_box = track.has_constant_size ? ConstantStsz(sizes.at(0), number)
+                         : track.is_by_chunk     ? ConstantStsz(1, frames)
+                                                 : Stsz(sizes);
   return Box("stbl", Box("stsd", FullHeader(0), U32s(track.entries.size()), entries),
              Stts(track.is_by_chunk ? Words{frames, 1} : durations),
              has_delays ? Ctts(delays) : Bytes(), keys.size() < number ? Stss(keys) : Bytes(),
