@@ -54,7 +54,10 @@ void CMP4TimeToSampleAtom::ReadFields(BoxReader& in) {
   ReplaceUnusableDeltas();
 }
 
-// A delta of zero or below repeats the one before it. Leading zeros take the first usable one.
+// A delta of 0 gives the next sample the same decoding time (ISO/IEC 14496-12, 8.6.1.2). Only in
+// the last run, whose samples need a duration, does it repeat the usable delta before it, as a
+// delta with its top bit set does in any run. A table that begins with 0 has its first usable delta
+// stand in for that before it.
 void CMP4TimeToSampleAtom::ReplaceUnusableDeltas() {
   uint32_t previous = 0;
   if (!runs_.empty() && runs_.front().value == 0) {
@@ -62,8 +65,9 @@ void CMP4TimeToSampleAtom::ReplaceUnusableDeltas() {
     if (usable != runs_.end()) previous = usable->value;
   }
   for (Run& run : runs_) {
-    if (!IsUsableDelta(run.value)) run.value = previous;
-    previous = run.value;
+    if (IsUsableDelta(run.value)) previous = run.value;
+    const bool shares_decoding_time = run.value == 0 && &run != &runs_.back();
+    if (!shares_decoding_time) run.value = previous;
   }
 }
 

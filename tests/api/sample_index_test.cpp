@@ -57,6 +57,51 @@ TEST(SampleTimes, DoNotDrift) {
             int64_t{10010} * MP4DMUX_TICKS_PER_SECOND);
 }
 
+// Deltas of 0 first, in the middle and last, and offsets that set apart the samples that share
+// a decoding time. Decoded at 0, 0, 40, 80, 80 and 160 ms, shown at 0, 80, 40, 160, 120 and 200;
+// the last sample lasts as long as the one before it, so the track lasts 240 ms.
+Track SharedDecodingTimes() {
+  return OpaqueVideoTrack({{{1}, 0, 0},
+                           {{2}, 40, 80, false},
+                           {{3}, 40, 0, false},
+                           {{4}, 0, 80, false},
+                           {{5}, 80, 40, false},
+                           {{6}, 0, 40, false}});
+}
+
+Numbers EndsMs(const Sink& sink) {
+  return Each(sink, [](const Sample& sample) { return ToMilliseconds(sample.end_ticks); });
+}
+
+TEST(SampleTimes, OfSamplesThatShareADecodingTimeAreKept) {
+  PullClient client(SaveTracks({SharedDecodingTimes()}));
+  const mp4dmux_stream_format_tt format = client.GetFormat(0);
+  EXPECT_EQ(
+      Values(format.format->video.frame_duration_100ns, client.GetInfo(0).frame_duration_ticks,
+             std::llround(format.duration_seconds * 1000)),
+      Values(400'000, 1'080'000, 240));
+  client.DeliverAll();
+  EXPECT_EQ(StartsMs(client.sinks[0]), Values(0, 80, 40, 160, 120, 200));
+  EXPECT_EQ(EndsMs(client.sinks[0]), Values(0, 120, 80, 160, 200, 280));
+
+  client.NewParser();
+  client.AddStream(0);
+  const mp4dmux_seek_info_tt found = client.Seek({.time_seconds = 0.12});
+  EXPECT_EQ(Values(found.found_decode_number, found.found_sample,
+                   ToMilliseconds(found.found_start_ticks), found.key_decode_number),
+            Values(4, 3, 120, 0));
+}
+
+TEST(SampleTimes, OfSamplesThatShareADecodingTimeReachThePushFamily) {
+  PushClient client;
+  client.Feed(MovieFile({SharedDecodingTimes()}));
+  ASSERT_EQ(client.sinks.size(), 1U);
+  EXPECT_EQ(client.GetFormat(0).format->video.frame_duration_100ns, 400'000);
+  EXPECT_EQ(LastBytes(client.sinks[0]), Values(1, 2, 3, 4, 5, 6));
+  EXPECT_EQ(StartsMs(client.sinks[0]), Values(0, 0, 40, 80, 80, 160));
+  EXPECT_EQ(EndsMs(client.sinks[0]), Values(0, 40, 80, 80, 160, 240));
+}
+
 // Two video tracks whose samples are one byte each.
 const Bytes kEmptyMovie = MovieFile({OpaqueVideoTrack(), OpaqueVideoTrack()},
                                     {.movie_boxes = Mvex(Trex(1, 40, 1), Trex(2, 40, 1))});

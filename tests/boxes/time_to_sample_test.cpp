@@ -14,9 +14,16 @@ TEST(TimeToSample, ServesDurationsInOrder) {
       {"one run", {1, 7}, {7, 7, 7}},
       {"no runs", {}, {0, 0}},
       {"an empty run serves one", {1, 10, 0, 20, 2, 30}, {10, 20, 30, 30}},
-      {"zeros are replaced", {2, 0, 1, 1001, 1, 0, 1, 2002}, {1001, 1001, 1001, 1001, 2002}},
+      {"zeros share a decoding time", {2, 0, 1, 1001, 1, 0, 1, 2002}, {0, 0, 1001, 0, 2002}},
+      {"a last zero repeats the delta before",
+       {1, 3600, 1, 0, 3, 3600, 2, 0},
+       {3600, 0, 3600, 3600, 3600, 3600, 3600}},
+      {"a last zero after zeros", {1, 0, 1, 1001, 1, 0, 1, 0}, {0, 1001, 0, 1001}},
       {"nothing but zeros", {1, 0, 1, 0}, {0, 0}},
       {"negative deltas", {1, 0xFFFFFFFF, 1, 0, 1, 5, 1, 0x80000000}, {0, 0, 5, 5}},
+      {"a negative delta after a zero",
+       {1, 0, 1, 0x80000000, 1, 7, 1, 0, 1, 0xFFFFFFFF},
+       {0, 7, 7, 0, 7}},
   };
   for (const auto& [what, runs, durations] : cases) {
     CMP4TimeToSampleAtom box;
