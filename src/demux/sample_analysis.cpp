@@ -4,6 +4,7 @@
 
 #include "boxes/entries/formats.h"
 #include "demux/audio_headers.h"
+#include "spl/mpeg_audio/frame_header.h"
 
 namespace {
 
@@ -29,6 +30,15 @@ uint32_t GetPcmFormatFlags(const SampleEntryRecord& entry) {
   }
 }
 
+// Writers of ISO/IEC 14496-14 files leave the channel count of an "mp4a" entry at 2 whatever the
+// stream holds, and MPEG audio has no configuration that would tell, so the frame header does.
+void DescribeMpegAudio(ByteView head, StreamInfoRecord& record) {
+  SPL_AES::AESHdr header;
+  if (!header.Parse(head)) return;
+  record.channel_count = header.mode == SPL_AES::Mode::kSingleChannel ? 1 : 2;
+  record.sampling_rate = header.sample_rate;
+}
+
 void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
   StreamInfoRecord& record = context.record;
   const ByteView config = record.configuration_records.Get(1);
@@ -39,6 +49,7 @@ void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
     context.SetConfiguration(head);
   } else if (record.codec == "mp3 "_4cc) {
     context.SetConfiguration(head.first(std::min(head.size(), kMpegAudioHeaderSize)));
+    DescribeMpegAudio(head, record);
   }
 }
 
