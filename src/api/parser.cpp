@@ -135,7 +135,7 @@ bool mp4dmux_add_stream(mp4dmux_parser_tt& parser, int32_t stream, bufstream_tt*
   parser.pull_stream = {stream, std::exchange(output->send_info, mp4dmux_pull_send_info),
                         std::exchange(output->owner_context, &parser)};
   mp4dmux_seek_info_tt start = {.stream = stream};
-  if (Guard(&parser, false, [&] { return mp4dmux_seek(parser, start); })) return true;
+  if (Guard(&parser, false, [&] { return mp4dmux_seek(parser, start, true); })) return true;
   mp4dmux_remove_stream(parser, stream);
   return false;
 }

@@ -33,7 +33,7 @@ void WriteSeekResult(const SeekRequest& request, uint32_t samples_before,
 
 }  // namespace
 
-bool mp4dmux_seek(mp4dmux_parser_tt& parser, mp4dmux_seek_info_tt& info) {
+bool mp4dmux_seek(mp4dmux_parser_tt& parser, mp4dmux_seek_info_tt& info, bool is_start) {
   const mp4dmux_instance_tt& instance = parser.instance;
   const mp4dmux_callbacks_tt& callbacks = instance.callbacks;
   if (!instance.HasStream(info.stream)) return callbacks.Fail("Invalid stream number");
@@ -50,7 +50,8 @@ bool mp4dmux_seek(mp4dmux_parser_tt& parser, mp4dmux_seek_info_tt& info) {
                          .sample = sample - place->samples_before,
                          .seconds = info.time_seconds,
                          .is_forward = info.next_key_frame != 0,
-                         .is_at_sample = info.at_sample != 0};
+                         .is_at_sample = info.at_sample != 0,
+                         .is_start = is_start};
   IMP4Demuxer& demuxer = *instance.files[place->file_index].demuxer;
   if (info.next_key_frame != 0 || info.previous_key_frame != 0) {
     if (Failed(demuxer.FindKeyFrame(parser.file_parser, request))) return false;

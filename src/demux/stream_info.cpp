@@ -30,6 +30,14 @@ void CStreamInfoBase::MoveTo(uint32_t position, uint64_t seek_offset) {
   seek_offset_ = seek_offset;
 }
 
+// Delivery goes in file order and takes nothing that is stored before where it begins. Begun at the
+// first sample shown, or at the first decoded, it would lose what a track stores ahead of that.
+void CStreamInfoBase::GoToStart(SeekRequest& request) {
+  const uint32_t first = GetTrack().GetNumberAt(0);
+  request.key_frame = Describe(first);
+  MoveTo(first, request.key_frame.offset);
+}
+
 std::unique_ptr<CStreamInfoBase> CStreamInfoVideo::Clone() const {
   return std::make_unique<CStreamInfoVideo>(*this);
 }

@@ -22,6 +22,8 @@ struct SeekRequest {
   double seconds = 0;   // Above 0, it takes the place of `sample`.
   bool is_forward = false;
   bool is_at_sample = false;
+  // Delivery of the stream begins: at its first sample in the file, which key_frame describes.
+  bool is_start = false;
 
   Sample key_frame;
   Sample found;
@@ -42,6 +44,8 @@ class CStreamInfoBase {
   virtual Status Seek(SeekRequest& request) = 0;
   // Answers with the nearest key frame other than the sample itself, and moves nothing.
   virtual Status FindKeyFrame(SeekRequest& request) = 0;
+  // Follows a seek that starts the stream, as SeekRequest::is_start says.
+  void GoToStart(SeekRequest& request);
 
   const StreamInfoRecord& GetRecord() const { return *record_; }
   const TrackIndex& GetTrack() const { return search_->GetTrack(); }

@@ -255,6 +255,45 @@ TEST(FileOrder, HoldsOverDecodingOrderAndOverlappingSamplesArePassedOver) {
             (std::vector<Numbers>{{0, 1, 5, 10, 11}, {7}}));
 }
 
+// Chunk offsets (ISO/IEC 14496-12, 8.7.5) need not rise: here the first of three chunks is stored
+// behind the second, and a sound track takes turns with it.
+TEST(FileOrder, HoldsOverTheOrderOfChunksInBothWaysOfDelivery) {
+  for (Track track : {OpaqueVideoTrack(CountedSamples(6)), AacTrack(CountedSamples(6))}) {
+    track.chunk_lengths = {2, 2, 2};
+    track.stored_chunks = {1, 0, 2};
+    PullClient client(SaveTracks({track, AacTrack(CountedSamples(3, 10, 11))}));
+    for (const uint8_t on_request : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << track.handler << " " << int{on_request});
+      client.NewParser({.pull_mode = on_request});
+      Sink& sink = client.AddStream(0);
+      const auto deliver = [&] {
+        sink.samples.clear();
+        if (on_request) {
+          while (sink.Request().value()) continue;
+        } else {
+          client.Drain();
+        }
+        return LastBytes(sink);
+      };
+      EXPECT_EQ(deliver(), Values(3, 4, 1, 2, 5, 6));
+      EXPECT_EQ(StartsMs(sink), Values(80, 120, 0, 40, 160, 200));
+      // A seek takes nothing that is stored before the sample it goes to.
+      client.Seek({.sample = 0});
+      EXPECT_EQ(deliver(), Values(1, 2, 5, 6));
+    }
+  }
+}
+
+TEST(FileOrder, OnRequestBeginsWithTheFirstSampleInTheFile) {
+  Track track = OpaqueVideoTrack(CountedSamples(5));
+  for (int32_t i = 0; i < 5; ++i) track.samples[i].composition_offset = 80 * (5 - i);
+  PullClient client(SaveTracks({track}));  // Shown last to first.
+  client.NewParser({.pull_mode = 1});
+  Sink& sink = client.AddStream(0);
+  while (sink.Request().value()) continue;
+  EXPECT_EQ(LastBytes(sink), Values(1, 2, 3, 4, 5));
+}
+
 TEST(AdpcmChunks, AreAsLargeAsTheirPackets) {
   const Bytes entry = SoundEntry({"ms\0\x11", 4}, 1, 1, 8000, U32s(505, 256, 256, 2));
   const std::vector<TrackSample> chunks = {{Bytes(512, 1), 1010}, {Bytes(256, 2), 505}};

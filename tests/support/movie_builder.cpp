@@ -1,6 +1,7 @@
 #include "support/movie_builder.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -84,20 +85,23 @@ Bytes TrackBox(const Track& track, size_t place, const std::vector<uint64_t>& of
 Bytes MovieBox(const std::vector<Track>& tracks, const MovieLayout& layout, uint64_t media_start,
                Bytes& media) {
   media.clear();
-  std::vector<std::vector<uint64_t>> offsets(tracks.size());
+  std::vector<std::vector<uint64_t>> offsets;
   std::vector<std::vector<uint32_t>> lengths;
   size_t turns = 0;
   for (const Track& track : tracks) {
     lengths.push_back(GetChunkLengths(track));
+    offsets.emplace_back(lengths.back().size());
     turns = std::max(turns, lengths.back().size());
   }
-  std::vector<size_t> next_sample(tracks.size());
   for (size_t turn = 0; turn < turns; ++turn) {
     for (size_t i = 0; i < tracks.size(); ++i) {
       if (turn >= lengths[i].size()) continue;
-      offsets[i].push_back(media_start + layout.gap + media.size());
-      for (uint32_t k = 0; k < lengths[i][turn]; ++k) {
-        Append(media, tracks[i].samples[next_sample[i]++].data);
+      const std::vector<uint32_t>& stored = tracks[i].stored_chunks;
+      const size_t chunk = stored.empty() ? turn : stored[turn];
+      offsets[i][chunk] = media_start + layout.gap + media.size();
+      const auto first = std::accumulate(lengths[i].begin(), lengths[i].begin() + chunk, size_t{0});
+      for (size_t k = first; k < first + lengths[i][chunk]; ++k) {
+        Append(media, tracks[i].samples[k].data);
       }
     }
   }

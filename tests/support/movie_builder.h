@@ -26,6 +26,7 @@ struct Track {
   uint32_t id = 0;                         // 0 stands for the track's place, from 1.
   bool is_by_chunk = false;                // Each sample is a chunk of `duration` sound frames.
   std::vector<uint32_t> chunk_lengths;     // Samples in each chunk, if not one each.
+  std::vector<uint32_t> stored_chunks;     // Chunks in the order of the media data, if not in turn.
   bool has_constant_size = false;          // "stsz" gives all samples the size of the first.
   std::optional<int32_t> edit_media_time;  // Of one edit that spans the track.
 };
