@@ -54,20 +54,28 @@ void CMP4TimeToSampleAtom::ReadFields(BoxReader& in) {
   ReplaceUnusableDeltas();
 }
 
-// A delta of 0 gives the next sample the same decoding time (ISO/IEC 14496-12, 8.6.1.2). Only in
-// the last run, whose samples need a duration, does it repeat the usable delta before it, as a
-// delta with its top bit set does in any run. A table that begins with 0 has its first usable delta
-// stand in for that before it.
+// A delta of 0 gives the next sample the same decoding time (ISO/IEC 14496-12, 8.6.1.2), and stays
+// but for the last sample of the table, which needs a duration. That one, and every delta with its
+// top bit set, repeats the usable delta before it. A table that begins with 0 has its first usable
+// delta stand in for that before it.
 void CMP4TimeToSampleAtom::ReplaceUnusableDeltas() {
+  if (runs_.empty()) return;
   uint32_t previous = 0;
-  if (!runs_.empty() && runs_.front().value == 0) {
+  if (runs_.front().value == 0) {
     const auto usable = std::ranges::find_if(runs_, IsUsableDelta, &Run::value);
     if (usable != runs_.end()) previous = usable->value;
   }
   for (Run& run : runs_) {
     if (IsUsableDelta(run.value)) previous = run.value;
-    const bool shares_decoding_time = run.value == 0 && &run != &runs_.back();
-    if (!shares_decoding_time) run.value = previous;
+    if (run.value != 0) run.value = previous;
+  }
+  Run& last = runs_.back();
+  if (last.value != 0 || previous == 0) return;
+  if (last.sample_count > 1) {
+    --last.sample_count;
+    runs_.push_back({1, previous});
+  } else {
+    last.value = previous;
   }
 }
 
