@@ -11,8 +11,7 @@ Status CMP4Parser::AttachDeliverer(uint32_t track_id, IMP4DataDeliverer* deliver
 Status CMP4Parser::Seek(SeekRequest& request) {
   demux_mp4::CStreamInfoBase* stream = streams_.FindById(request.track_id);
   if (!stream) return Status::kInvalidArgument;
-  RETURN_IF_FAILED(stream->Seek(request));
-  if (request.is_start) stream->GoToStart(request);
+  RETURN_IF_FAILED(request.is_start ? stream->GoToStart(request) : stream->Seek(request));
   streams_.RewindActiveStreams();
   stream->Rewind();
   dispatcher_.SetPosition(stream->GetTrack(), stream->GetPosition());

@@ -32,10 +32,12 @@ void CStreamInfoBase::MoveTo(uint32_t position, uint64_t seek_offset) {
 
 // Delivery goes in file order and takes nothing that is stored before where it begins. Begun at the
 // first sample shown, or at the first decoded, it would lose what a track stores ahead of that.
-void CStreamInfoBase::GoToStart(SeekRequest& request) {
+Status CStreamInfoBase::GoToStart(SeekRequest& request) {
+  if (GetTrack().GetCount() == 0) return Status::kNotFound;
   const uint32_t first = GetTrack().GetNumberAt(0);
-  request.key_frame = Describe(first);
-  MoveTo(first, request.key_frame.offset);
+  request.found = request.key_frame = Describe(first);
+  MoveTo(first, request.found.offset);
+  return Status::kOk;
 }
 
 std::unique_ptr<CStreamInfoBase> CStreamInfoVideo::Clone() const {
@@ -132,12 +134,4 @@ Status CStreamInfoAudio::Seek(SeekRequest& request) {
 
 std::unique_ptr<demux_mp4::CStreamInfoBase> CStreamInfoTimecode::Clone() const {
   return std::make_unique<CStreamInfoTimecode>(*this);
-}
-
-Status CStreamInfoTimecode::Seek(SeekRequest& request) {
-  if (GetTrack().GetCount() == 0) return Status::kNotFound;
-  const uint32_t first = GetTrack().GetNumberAt(0);
-  request.found = request.key_frame = Describe(first);
-  MoveTo(first, request.found.offset);
-  return Status::kOk;
 }

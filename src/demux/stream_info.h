@@ -22,7 +22,8 @@ struct SeekRequest {
   double seconds = 0;   // Above 0, it takes the place of `sample`.
   bool is_forward = false;
   bool is_at_sample = false;
-  // Delivery of the stream begins: at its first sample in the file, which key_frame describes.
+  // Delivery of the stream begins, at its first sample in the file; `sample` and `seconds` are not
+  // read.
   bool is_start = false;
 
   Sample key_frame;
@@ -44,8 +45,8 @@ class CStreamInfoBase {
   virtual Status Seek(SeekRequest& request) = 0;
   // Answers with the nearest key frame other than the sample itself, and moves nothing.
   virtual Status FindKeyFrame(SeekRequest& request) = 0;
-  // Follows a seek that starts the stream, as SeekRequest::is_start says.
-  void GoToStart(SeekRequest& request);
+  // Goes to the first sample in the file, which becomes both the key frame and the sample found.
+  Status GoToStart(SeekRequest& request);
 
   const StreamInfoRecord& GetRecord() const { return *record_; }
   const TrackIndex& GetTrack() const { return search_->GetTrack(); }
@@ -127,6 +128,7 @@ class CStreamInfoTimecode final : public demux_mp4::CStreamInfoBase {
  public:
   using CStreamInfoBase::CStreamInfoBase;
   std::unique_ptr<CStreamInfoBase> Clone() const override;
-  Status Seek(SeekRequest& request) override;  // Always to the first sample.
+  // A timecode stream is one sample.
+  Status Seek(SeekRequest& request) override { return GoToStart(request); }
   Status FindKeyFrame(SeekRequest& /*request*/) override { return Status::kNotSupported; }
 };

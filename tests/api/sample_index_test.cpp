@@ -69,10 +69,6 @@ Track SharedDecodingTimes() {
                            {{6}, 0, 40, false}});
 }
 
-Numbers EndsMs(const Sink& sink) {
-  return Each(sink, [](const Sample& sample) { return ToMilliseconds(sample.end_ticks); });
-}
-
 TEST(SampleTimes, OfSamplesThatShareADecodingTimeAreKept) {
   PullClient client(SaveTracks({SharedDecodingTimes()}));
   const mp4dmux_stream_format_tt format = client.GetFormat(0);

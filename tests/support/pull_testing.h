@@ -41,6 +41,10 @@ Numbers Each(const Sink& sink, Get get) {
 inline Numbers StartsMs(const Sink& sink) {
   return Each(sink, [](const Sample& sample) { return ToMilliseconds(sample.start_ticks); });
 }
+
+inline Numbers EndsMs(const Sink& sink) {
+  return Each(sink, [](const Sample& sample) { return ToMilliseconds(sample.end_ticks); });
+}
 inline Numbers KeyFlags(const Sink& sink) {
   return Each(sink, [](const Sample& sample) { return sample.is_key_frame; });
 }
