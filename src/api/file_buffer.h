@@ -21,7 +21,7 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   void Attach(std::unique_ptr<InputFile> file, uint64_t limit);
   void Detach() { Attach(nullptr, 0); }
   InputFile* GetFile() const { return file_.get(); }
-  size_t GetCapacity() const { return capacity_; }
+  size_t GetCapacity() const override { return capacity_; }
   // Where the file may end: once a read has come up short since the last Restart, behind the
   // farthest byte read.
   uint64_t GetEndSeen() const { return has_come_up_short_ ? end_read_ : kNoEnd; }

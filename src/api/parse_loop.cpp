@@ -47,8 +47,8 @@ Status OfferWindows(mp4dmux_parser_tt& parser, ParseWindow& window) {
   return window.offset >= file.GetInfo().media_end ? Status::kEndOfData : Status::kOk;
 }
 
-// Returns the bytes consumed. Without any, it has delivered an empty sample or gone on to another
-// file, or the state has changed.
+// Returns the bytes consumed. Without any, it has delivered an empty sample or one whose bytes lie
+// behind, or gone on to another file, or the state has changed.
 uint64_t mp4dmux_parse_step(mp4dmux_parser_tt& parser) {
   ParseWindow window = {.source = *parser.buffer, .offset = parser.offset};
   // An exception leaves a sample half delivered, from which only a seek recovers.

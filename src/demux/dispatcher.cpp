@@ -39,15 +39,19 @@ CMP4SendDataDispatcher::Route CMP4SendDataDispatcher::MakeRoute(demux_mp4::CStre
 void CMP4SendDataDispatcher::SetPosition(const TrackIndex& track, uint32_t number) {
   cursor_.MoveTo(track, number);
   is_inside_sample_ = false;
+  walk_start_.reset();
 }
 
 void CMP4SendDataDispatcher::Rewind() {
   cursor_.Rewind();
   is_inside_sample_ = false;
+  walk_start_.reset();
 }
 
 void CMP4SendDataDispatcher::AbandonSampleOf(const TrackIndex& track) {
-  if (is_inside_sample_ && &cursor_.GetTrack() == &track) is_inside_sample_ = false;
+  if (!is_inside_sample_ || &cursor_.GetTrack() != &track) return;
+  is_inside_sample_ = false;
+  cursor_.Advance();
 }
 
 void CMP4SendDataDispatcher::ForgetStreams() {
@@ -56,16 +60,16 @@ void CMP4SendDataDispatcher::ForgetStreams() {
 
 Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
   const uint64_t window_end = window.offset + window.size;
+  if (!walk_start_) walk_start_ = window.offset;
   for (; !cursor_.IsAtEnd(); cursor_.Advance()) {
     const SampleIndexEntry& entry = cursor_.GetEntry();
     if (entry.offset > window_end || (entry.offset == window_end && entry.size != 0)) {
       window.consumed = window.size;
       return Status::kOk;
     }
-    // A sample whose first bytes lie behind, as those of overlapping samples do, is passed over.
     Route& route = routes_[cursor_.GetTrackNumber()];
-    if ((is_inside_sample_ || entry.offset >= window.offset) && route.stream &&
-        route.stream->Accepts(entry.offset) && route.stream->WantsData()) {
+    if (CanReach(entry, window.offset) && route.stream && route.stream->Accepts(entry.offset) &&
+        route.stream->WantsData()) {
       return SendSample(route, window);
     }
     is_inside_sample_ = false;
@@ -75,29 +79,51 @@ Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
   return Status::kOk;
 }
 
+// From where it began, the walk leaves a sample behind only where it shares bytes with a sample
+// before it, of its own track or of another, which nothing in ISO/IEC 14496-12 forbids. Such a
+// sample is delivered all the same, from the bytes that are still in the buffer, or are read again.
+bool CMP4SendDataDispatcher::CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const {
+  return is_inside_sample_ || entry.offset >= window_offset ||
+         (entry.size != 0 && entry.offset >= *walk_start_);
+}
+
 Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
   const SampleIndexEntry& entry = cursor_.GetEntry();
   const uint32_t number = cursor_.GetNumber();
-  const uint64_t start = std::max<uint64_t>(entry.offset, window.offset);
+  const uint64_t window_end = window.offset + window.size;
+  const uint64_t next = is_inside_sample_ ? next_byte_ : entry.offset;
+  const bool is_behind = next < window.offset;
+  const uint64_t start = is_behind ? next : std::max<uint64_t>(entry.offset, window.offset);
   const uint64_t rest = entry.GetEnd() - start;
-  const auto size = static_cast<size_t>(std::min(rest, window.offset + window.size - start));
+  const uint64_t reach = std::min(rest, window_end - start);
+  // Bytes behind the window come in pieces that take no more memory, which the window's end does
+  // not cut, however final it is.
+  const auto size = static_cast<size_t>(
+      is_behind ? std::min<uint64_t>(reach, window.source.GetCapacity()) : reach);
+  const bool is_final = window.is_final && size == reach;
   std::span<uint8_t> bytes;
   RETURN_IF_FAILED(window.source.Load(start, size, route.converter ? rest : size, bytes));
   // The file has turned out shorter than the window, perhaps even in front of the sample. The next
   // window, cut to the bytes that are there, will tell.
   if (bytes.size() < size) return Status::kOk;
-  window.consumed = start - window.offset;
+  window.consumed = is_behind ? 0 : start - window.offset;
 
-  if (route.converter && !window.is_final) {
+  if (route.converter && !is_final) {
     bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
   }
   if (bytes.empty() && rest != 0) return Status::kOk;
-  const ByteView data = route.converter ? route.converter->ConvertNalUnitsToAnnexB(bytes) : bytes;
+  ByteView data = bytes;
+  if (route.converter) {
+    // Bytes that a later sample shares must stay as they are in the file.
+    data =
+        route.converter->ConvertNalUnitsToAnnexB(bytes, cursor_.GetNextOffset() < entry.GetEnd());
+  }
   const SamplePiece piece = {.data = data,
                              .is_first = !is_inside_sample_,
-                             .is_last = bytes.size() == rest || window.is_final,
+                             .is_last = bytes.size() == rest || is_final,
                              .is_key_frame = entry.is_key_frame != 0};
-  window.consumed += bytes.size();
+  next_byte_ = start + bytes.size();
+  window.consumed = std::max(next_byte_, window.offset) - window.offset;
   window.has_delivered = true;
   is_inside_sample_ = !piece.is_last;
   if (piece.is_last) cursor_.Advance();

@@ -16,6 +16,8 @@ class IMediaSource {
   // live until the next call. `expected` is how many the caller may soon want in one piece.
   virtual Status Load(uint64_t offset, size_t size, uint64_t expected,
                       std::span<uint8_t>& bytes) = 0;
+  // The most bytes that one Load gives without taking more memory.
+  virtual size_t GetCapacity() const = 0;
 
  protected:
   ~IMediaSource() = default;
@@ -29,7 +31,8 @@ struct ParseWindow {
   bool is_final = false;  // No byte will follow it.
 
   uint64_t consumed = 0;
-  bool has_delivered = false;  // An empty sample is delivered without consuming anything.
+  // An empty sample, or one whose bytes lie behind, is delivered without consuming anything.
+  bool has_delivered = false;
 };
 
 struct ParserOptions {
@@ -68,6 +71,7 @@ class CMP4SendDataDispatcher {
   };
 
   static Route MakeRoute(demux_mp4::CStreamInfoBase* stream, ParserOptions options);
+  bool CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const;
   Status SendSample(Route& route, ParseWindow& window);
   Status SendFirstPiece(Route& route, SamplePiece piece, uint32_t number);
   SamplePiece MakePrefix(Route& route, const SamplePiece& piece, uint32_t number);
@@ -77,4 +81,7 @@ class CMP4SendDataDispatcher {
   uint64_t end_offset_ = 0;
   uint32_t last_description_ = 0;
   bool is_inside_sample_ = false;
+  uint64_t next_byte_ = 0;  // Of the sample that has been delivered in part.
+  // Where the walk began, since the last time that it was moved.
+  std::optional<uint64_t> walk_start_;
 };

@@ -30,3 +30,14 @@ void SampleCursor::MoveTo(const TrackIndex& track, uint32_t number) {
   }
   ChooseTrack();
 }
+
+uint64_t SampleCursor::GetNextOffset() const {
+  const Head& head = heads_[current_];
+  const uint32_t next = head.position + 1;
+  uint64_t key =
+      next < head.track->GetCount() ? head.track->GetEntryAt(next).GetSortKey() : kExhausted;
+  for (size_t i = 0; i < heads_.size(); ++i) {
+    if (i != current_) key = std::min(key, heads_[i].sort_key);
+  }
+  return key >> 1;
+}

@@ -25,6 +25,8 @@ class SampleCursor {
   const TrackIndex& GetTrack() const { return *heads_[current_].track; }
   uint32_t GetNumber() const { return GetTrack().GetNumberAt(heads_[current_].position); }
   const SampleIndexEntry& GetEntry() const { return GetTrack()[GetNumber()]; }
+  // Where the sample after it begins, in file order.
+  uint64_t GetNextOffset() const;
   void Advance() {
     heads_[current_].MoveTo(heads_[current_].position + 1);
     ChooseTrack();

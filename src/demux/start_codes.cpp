@@ -59,8 +59,10 @@ ByteView StartCodeConverter::CopyWithStartCodes(ByteView units, size_t start_cod
   return buffer_.empty() ? units : ByteView(buffer_);
 }
 
-ByteView StartCodeConverter::ConvertNalUnitsToAnnexB(std::span<uint8_t> units) {
-  if (length_size_ != kStartCode.size()) return CopyWithStartCodes(units, kStartCode.size());
+ByteView StartCodeConverter::ConvertNalUnitsToAnnexB(std::span<uint8_t> units, bool is_shared) {
+  if (is_shared || length_size_ != kStartCode.size()) {
+    return CopyWithStartCodes(units, kStartCode.size());
+  }
   ReplaceNalLengthsWithStartCodes(units);
   return units;
 }

@@ -19,8 +19,9 @@ class StartCodeConverter {
 
   // The results of these two live until the next conversion.
 
-  // Start codes take four bytes. Where lengths do too, `units` is changed in place.
-  ByteView ConvertNalUnitsToAnnexB(std::span<uint8_t> units);
+  // Start codes take four bytes. Where lengths do too, `units` is changed in place, unless it is
+  // shared with something that needs it as it is.
+  ByteView ConvertNalUnitsToAnnexB(std::span<uint8_t> units, bool is_shared = false);
   // Start codes take as many bytes as the lengths did, unless those are too short for one.
   ByteView ConvertCopy(ByteView units);
 

@@ -241,14 +241,14 @@ TEST(FragmentKeyFrames, AreFoundInEarlierFragments) {
   EXPECT_EQ(LastBytes(sink), Values(2, 3));
 }
 
-TEST(FileOrder, HoldsOverDecodingOrderAndOverlappingSamplesArePassedOver) {
+TEST(FileOrder, HoldsOverDecodingOrderAndOverlappingSamplesAreDeliveredWhole) {
   EXPECT_EQ(LocateSamples([](Place at) {
               return Join(
                   Traf(Tfhd(1), RunAt(at.in_fragment + 10), RunAt(at.in_fragment),
                        Trun(1, kTrunSizes, {4})),
                   Traf(Tfhd(2), Trun(2, kTrunOffset | kTrunSizes, {at.in_fragment + 4, 3, 1})));
             }),
-            (std::vector<Numbers>{{0, 1, 5, 10, 11}, {7}}));
+            (std::vector<Numbers>{{0, 1, 5, 10, 11}, {6, 7}}));
 }
 
 // Chunk offsets (ISO/IEC 14496-12, 8.7.5) need not rise: here the first of three chunks is stored

@@ -31,6 +31,7 @@ struct FileInMemory final : IMP4DataReader, IMediaSource {
     loaded = std::span(bytes).subspan(offset, size);
     return Status::kOk;
   }
+  size_t GetCapacity() const override { return bytes.size(); }
 
   Bytes bytes;
 };

@@ -98,11 +98,17 @@ Bytes MovieBox(const std::vector<Track>& tracks, const MovieLayout& layout, uint
       if (turn >= lengths[i].size()) continue;
       const std::vector<uint32_t>& stored = tracks[i].stored_chunks;
       const size_t chunk = stored.empty() ? turn : stored[turn];
+      if (tracks[i].shared_chunks.contains(chunk)) continue;
       offsets[i][chunk] = media_start + layout.gap + media.size();
       const auto first = std::accumulate(lengths[i].begin(), lengths[i].begin() + chunk, size_t{0});
       for (size_t k = first; k < first + lengths[i][chunk]; ++k) {
         Append(media, tracks[i].samples[k].data);
       }
+    }
+  }
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    for (const auto& [chunk, source] : tracks[i].shared_chunks) {
+      offsets[i][chunk] = offsets[source.track][source.chunk] + source.skip;
     }
   }
   Bytes children = Box("mvhd", FullHeader(0), U32s(0, 0, 1000, 0, 0x10000), U16(0x100), Zeros(10),

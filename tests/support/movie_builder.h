@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ struct TrackSample {
   uint32_t description = 1;
 };
 
+// A chunk that is not stored: it reads the bytes of another, from `skip` bytes into it.
+struct SharedChunk {
+  size_t track = 0;  // Its place among the tracks.
+  size_t chunk = 0;
+  uint64_t skip = 0;
+};
+
 struct Track {
   std::string handler = "vide";
   std::vector<Bytes> entries;
@@ -29,6 +37,8 @@ struct Track {
   std::vector<uint32_t> stored_chunks;     // Chunks in the order of the media data, if not in turn.
   bool has_constant_size = false;          // "stsz" gives all samples the size of the first.
   std::optional<int32_t> edit_media_time;  // Of one edit that spans the track.
+  // By the place of the chunk in the track.
+  std::map<size_t, SharedChunk> shared_chunks;
 };
 
 struct MovieLayout {

@@ -144,13 +144,15 @@ bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
   for (SampleCursor& cursor = core_.GetCursor(); !cursor.IsAtEnd(); cursor.Advance()) {
     const SampleIndexEntry& entry = cursor.GetEntry();
     if (entry.offset > end) break;
-    if (entry.offset < position_ || entry.GetEnd() > media_end) continue;
-    position_ = entry.offset;
-    if (entry.GetEnd() > end) return false;
+    // A sample may share bytes with the one before it. Only those of an earlier write are gone.
+    if (entry.offset < start || entry.GetEnd() > media_end) continue;
+    if (entry.GetEnd() > end) {
+      position_ = entry.offset;
+      return false;
+    }
     // A sample that is refused costs the stream nothing but itself.
     static_cast<void>(
-        core_.Send(bytes.subspan(static_cast<size_t>(position_ - start), entry.size)));
-    position_ = entry.GetEnd();
+        core_.Send(bytes.subspan(static_cast<size_t>(entry.offset - start), entry.size)));
   }
   position_ = end;
   if (end == media_end) media_end_.reset();
