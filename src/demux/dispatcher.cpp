@@ -6,6 +6,10 @@ namespace {
 
 constexpr int64_t kAmrFrameDuration100ns = 200'000;
 
+uint64_t GetBytesBehind(const SampleIndexEntry& entry, uint64_t window_offset) {
+  return std::min(entry.GetEnd(), window_offset) - entry.offset;
+}
+
 }  // namespace
 
 CMP4SendDataDispatcher::CMP4SendDataDispatcher(std::span<const TrackIndex> tracks,
@@ -39,13 +43,13 @@ CMP4SendDataDispatcher::Route CMP4SendDataDispatcher::MakeRoute(demux_mp4::CStre
 void CMP4SendDataDispatcher::SetPosition(const TrackIndex& track, uint32_t number) {
   cursor_.MoveTo(track, number);
   is_inside_sample_ = false;
-  walk_start_.reset();
+  walk_.reset();
 }
 
 void CMP4SendDataDispatcher::Rewind() {
   cursor_.Rewind();
   is_inside_sample_ = false;
-  walk_start_.reset();
+  walk_.reset();
 }
 
 void CMP4SendDataDispatcher::AbandonSampleOf(const TrackIndex& track) {
@@ -60,7 +64,7 @@ void CMP4SendDataDispatcher::ForgetStreams() {
 
 Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
   const uint64_t window_end = window.offset + window.size;
-  if (!walk_start_) walk_start_ = window.offset;
+  if (!walk_) walk_ = Walk{.start = window.offset};
   for (; !cursor_.IsAtEnd(); cursor_.Advance()) {
     const SampleIndexEntry& entry = cursor_.GetEntry();
     if (entry.offset > window_end || (entry.offset == window_end && entry.size != 0)) {
@@ -83,8 +87,9 @@ Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
 // before it, of its own track or of another, which nothing in ISO/IEC 14496-12 forbids. Such a
 // sample is delivered all the same, from the bytes that are still in the buffer, or are read again.
 bool CMP4SendDataDispatcher::CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const {
-  return is_inside_sample_ || entry.offset >= window_offset ||
-         (entry.size != 0 && entry.offset >= *walk_start_);
+  if (is_inside_sample_ || entry.offset >= window_offset) return true;
+  if (entry.size == 0 || entry.offset < walk_->start) return false;
+  return walk_->shared.Allows(GetBytesBehind(entry, window_offset), window_offset - walk_->start);
 }
 
 Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
@@ -122,6 +127,7 @@ Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
                              .is_first = !is_inside_sample_,
                              .is_last = bytes.size() == rest || is_final,
                              .is_key_frame = entry.is_key_frame != 0};
+  if (is_behind && piece.is_first) walk_->shared.Take(GetBytesBehind(entry, window.offset));
   next_byte_ = start + bytes.size();
   window.consumed = std::max(next_byte_, window.offset) - window.offset;
   window.has_delivered = true;

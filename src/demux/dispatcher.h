@@ -6,6 +6,7 @@
 
 #include "demux/audio_headers.h"
 #include "demux/sample_cursor.h"
+#include "demux/shared_bytes.h"
 #include "demux/start_codes.h"
 #include "demux/stream_info.h"
 
@@ -82,6 +83,12 @@ class CMP4SendDataDispatcher {
   uint32_t last_description_ = 0;
   bool is_inside_sample_ = false;
   uint64_t next_byte_ = 0;  // Of the sample that has been delivered in part.
-  // Where the walk began, since the last time that it was moved.
-  std::optional<uint64_t> walk_start_;
+
+  // The walk over the file since it was last moved: where it began, and the bytes behind the
+  // window that it has delivered once more.
+  struct Walk {
+    uint64_t start = 0;
+    SharedBytesAllowance shared;
+  };
+  std::optional<Walk> walk_;
 };

@@ -193,3 +193,25 @@ TEST(SharedBytes, KeepTheirLengthsForTheNextSampleWhenTheyAreGivenStartCodes) {
 }
 
 }  // namespace
+
+// 200 samples of 100 KiB that read the one picture before them, which ends the file. Behind it,
+// 1 MiB and 64 times the file may be delivered once more.
+TEST(SharedBytes, AreDeliveredOnceMoreUpToAMultipleOfTheBytesWalkedOver) {
+  constexpr size_t kSize = 100 << 10;
+  const std::vector<TrackSample> picture = {{Bytes(kSize, 7)}};
+  Track copies = OpaqueVideoTrack(std::vector(200, picture[0]));
+  for (size_t chunk = 0; chunk < copies.samples.size(); ++chunk) copies.shared_chunks[chunk] = {};
+  const Bytes file = MovieFile({OpaqueVideoTrack(picture), copies});
+  const size_t count = ((1 << 20) + 64 * file.size()) / kSize;
+  ASSERT_LT(count, 200U);
+
+  const std::vector<Delivered> pulled = PullEachStream(file, Way::kOrdinary);
+  ASSERT_EQ(pulled.size(), 2U);
+  EXPECT_EQ(pulled[0].data.size(), 1U);
+  EXPECT_EQ(pulled[1].data.size(), count);
+  EXPECT_EQ(pulled[1].starts_ms.back(), static_cast<int64_t>(40 * (count - 1)));
+
+  PushClient client;
+  client.Feed(file);
+  EXPECT_EQ(client.sinks.at(1).samples.size(), count);
+}

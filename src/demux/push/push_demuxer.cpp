@@ -1,6 +1,7 @@
 #include "demux/push/push_demuxer.h"
 
 #include "demux/push/push_core.h"
+#include "demux/shared_bytes.h"
 #include "spl/saturate.h"
 
 namespace {
@@ -50,6 +51,7 @@ class CDemuxerPush final : public IDemuxer {
   std::unique_ptr<CMovieFragmentAtom> pending_fragment_;
   uint64_t position_ = 0;
   std::optional<uint64_t> media_end_;  // While inside an "mdat".
+  SharedBytesAllowance shared_;
 };
 
 void CDemuxerPush::PushData(ByteView block) {
@@ -141,18 +143,24 @@ bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
   if (!has_movie_ && position_ != media_end) return false;
   const uint64_t start = position_;
   const uint64_t end = std::min(start + bytes.size(), media_end);
+  uint64_t delivered_end = start;
   for (SampleCursor& cursor = core_.GetCursor(); !cursor.IsAtEnd(); cursor.Advance()) {
     const SampleIndexEntry& entry = cursor.GetEntry();
     if (entry.offset > end) break;
-    // A sample may share bytes with the one before it. Only those of an earlier write are gone.
+    // A sample may share bytes with one before it. Only those of an earlier write are gone.
     if (entry.offset < start || entry.GetEnd() > media_end) continue;
     if (entry.GetEnd() > end) {
       position_ = entry.offset;
       return false;
     }
+    const uint64_t shared =
+        entry.offset < delivered_end ? std::min(entry.GetEnd(), delivered_end) - entry.offset : 0;
+    if (!shared_.Allows(shared, delivered_end)) continue;
+    shared_.Take(shared);
     // A sample that is refused costs the stream nothing but itself.
     static_cast<void>(
         core_.Send(bytes.subspan(static_cast<size_t>(entry.offset - start), entry.size)));
+    delivered_end = std::max(delivered_end, entry.GetEnd());
   }
   position_ = end;
   if (end == media_end) media_end_.reset();
