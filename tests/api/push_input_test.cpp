@@ -34,8 +34,6 @@ Bytes FragmentedMovie() {
                    {.movie_boxes = Mvex(Trex(1, 40, 2), Trex(2, 40, 2))});
 }
 
-Bytes Tfdt(uint32_t time) { return Box("tfdt", FullHeader(0), U32(time)); }
-
 // A file of one track with `samples`, cut into what precedes the "mdat" and that box's payload.
 std::pair<Bytes, Bytes> MovieAndMedia(const std::vector<TrackSample>& samples) {
   const Bytes file = MovieFile({AacTrack(samples)});

@@ -196,7 +196,8 @@ Track PcmTrack(const Bytes& entry, std::vector<TrackSample> chunks, uint32_t rat
   return track;
 }
 
-Bytes MovieFragment(const std::vector<std::vector<TrackSample>>& runs) {
+Bytes MovieFragment(const std::vector<std::vector<TrackSample>>& runs,
+                    const std::vector<std::optional<uint64_t>>& decode_times) {
   Bytes media;
   const auto spell = [&](size_t media_start) {
     media.clear();
@@ -212,7 +213,9 @@ Bytes MovieFragment(const std::vector<std::vector<TrackSample>>& runs) {
       }
       constexpr uint32_t kAll =
           kTrunOffset | kTrunDurations | kTrunSizes | kTrunFlags | kTrunCompositionOffsets;
-      Append(parts, Traf(Tfhd(++track_id, kTfhdBaseIsMoof),
+      const std::optional<uint64_t> time =
+          track_id < decode_times.size() ? decode_times[track_id] : std::nullopt;
+      Append(parts, Traf(Tfhd(++track_id, kTfhdBaseIsMoof), time ? Tfdt(*time) : Bytes(),
                          Trun(static_cast<uint32_t>(samples.size()), kAll, fields)));
     }
     return Moof(parts);

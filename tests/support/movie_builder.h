@@ -104,6 +104,10 @@ inline Bytes Tfhd(uint32_t track_id, uint32_t flags = 0, const Words& fields = {
 inline Bytes Trun(uint32_t sample_count, uint32_t flags = 0, const Words& fields = {}) {
   return Box("trun", FullHeader(0, flags), U32(sample_count), WordsToBytes(fields));
 }
+inline Bytes Tfdt(uint64_t time) {
+  return time >> 32 == 0 ? Box("tfdt", FullHeader(0), U32(static_cast<uint32_t>(time)))
+                         : Box("tfdt", FullHeader(1), U64(time));
+}
 template <class... Child>
 Bytes Mvex(const Child&... children) {
   return Box("mvex", children...);
@@ -117,5 +121,7 @@ Bytes Moof(const Child&... children) {
   return Box("moof", Box("mfhd", FullHeader(0), U32(1)), children...);
 }
 
-// A "moof" and its "mdat", with one run that spells everything out for each of tracks 1, 2, ...
-Bytes MovieFragment(const std::vector<std::vector<TrackSample>>& runs);
+// A "moof" and its "mdat", with one run that spells everything out for each of tracks 1, 2, ...,
+// and a "tfdt" for each track that `decode_times` gives one.
+Bytes MovieFragment(const std::vector<std::vector<TrackSample>>& runs,
+                    const std::vector<std::optional<uint64_t>>& decode_times = {});
