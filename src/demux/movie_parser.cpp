@@ -175,6 +175,9 @@ Status CMP4MovieParser::IndexFragment(const Fragment& fragment) {
     const auto track = std::ranges::find(index_, header->GetTrackId(), &TrackIndex::GetTrackId);
     if (track != index_.end()) {
       target = {&*track, tracks_[track - index_.begin()]->GetHandlerType() == "vide"_4cc};
+      if (const auto* time = part->GetDecodeTime()) {
+        track->PlaceFragment(time->GetBaseMediaDecodeTime());
+      }
     }
     const FragmentSampleDefaults defaults = GetFragmentDefaults(*header).Or(
         GetTrackExtendsDefaults(movie_->GetMovieExtends(), header->GetTrackId()));

@@ -1,9 +1,30 @@
 #include "demux/track_index.h"
 
+#include <limits>
 #include <numeric>
 
 #include "demux/bisect.h"
 #include "spl/saturate.h"
+
+namespace {
+
+// The latest decoding time that a start can hold.
+constexpr auto kLatestTime = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+// `time` moved by `to` - `from`; nothing if that lies before 0 or after kLatestTime.
+std::optional<uint64_t> MoveTime(uint64_t time, uint64_t from, uint64_t to) {
+  uint64_t moved = 0;
+  if (time >= from) {
+    if (time - from > std::numeric_limits<uint64_t>::max() - to) return std::nullopt;
+    moved = to + (time - from);
+  } else {
+    if (from - time > to) return std::nullopt;
+    moved = to - (from - time);
+  }
+  return moved <= kLatestTime ? std::optional(moved) : std::nullopt;
+}
+
+}  // namespace
 
 TrackIndex::TrackIndex(uint32_t track_id, uint32_t time_scale,
                        const AppAllocator<uint8_t>& allocator)
@@ -16,6 +37,22 @@ TrackIndex::TrackIndex(uint32_t track_id, uint32_t time_scale,
 void TrackIndex::AddDescriptionRun(uint32_t index) {
   descriptions_.push_back({GetCount(), index});
   description_index_ = index;
+}
+
+// A muxer that writes each fragment before the next sample is known gives its last sample a guessed
+// duration, and puts the true time into the next "tfdt". One that writes 0 in every "tfdt", or a
+// time that goes back, is not followed.
+void TrackIndex::PlaceFragment(uint64_t base_media_decode_time) {
+  if (!fragment_origin_) {
+    fragment_origin_ = {base_media_decode_time, decode_time_};
+    return;
+  }
+  const std::optional<uint64_t> time =
+      MoveTime(base_media_decode_time, fragment_origin_->base_media_decode_time,
+               fragment_origin_->decode_time);
+  if (!time || (GetCount() != 0 && *time <= last_decode_time_)) return;
+  pending_gap_units_ += *time - decode_time_;
+  decode_time_ = *time;
 }
 
 void TrackIndex::EndTables(bool is_by_chunk, bool has_composition_offsets) {
@@ -37,7 +74,7 @@ void TrackIndex::Clear() {
   tables_ = {};
   description_index_ = 0;
   is_in_file_order_ = true;
-  total_units_ = total_bytes_ = end_offset_ = last_sort_key_ = 0;
+  total_units_ = pending_gap_units_ = total_bytes_ = end_offset_ = last_sort_key_ = 0;
   largest_sample_ = 0;
 }
 

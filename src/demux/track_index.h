@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "demux/app_memory.h"
 #include "demux/block_array.h"
@@ -39,6 +41,11 @@ class TrackIndex {
 
   // The next sample is decoded at this time, instead of when the last one ends.
   void SetDecodeTime(uint64_t units) { decode_time_ = units; }
+  // The next sample begins a track fragment whose "tfdt" gives it this decoding time (ISO/IEC
+  // 14496-12, 8.8.12). The first such fragment stays where it begins, and later ones are placed at
+  // the distance that their "tfdt" has from its own, unless that is not after the decoding time of
+  // the last sample.
+  void PlaceFragment(uint64_t base_media_decode_time);
   // The samples from here on have this sample description.
   void UseDescription(uint32_t index) {
     if (index != description_index_) AddDescriptionRun(index);
@@ -90,6 +97,7 @@ class TrackIndex {
   uint64_t GetTotalBytes() const { return total_bytes_; }
   uint32_t GetLargestSample() const { return largest_sample_; }
   uint64_t GetEndOffset() const { return end_offset_; }
+  // From the decoding time of the first sample to the end of the last, gaps included.
   double GetTotalSeconds() const { return ToSeconds(total_units_); }
   double GetAverageSeconds() const;
   uint32_t GetAverageBitRate() const;
@@ -101,6 +109,12 @@ class TrackIndex {
   struct DescriptionRun {
     uint32_t first_number;
     uint32_t index;
+  };
+
+  // Where the first fragment with a "tfdt" begins, by that box and on the track's time line.
+  struct FragmentOrigin {
+    uint64_t base_media_decode_time;
+    uint64_t decode_time;
   };
 
   void AddDescriptionRun(uint32_t index);
@@ -116,8 +130,13 @@ class TrackIndex {
 
   // Times are unsigned while they are summed, so that a hostile file wraps them around harmlessly.
   uint64_t decode_time_ = 0;
+  uint64_t last_decode_time_ = 0;  // Of the last sample, if there is one.
   uint64_t shift_ = 0;
   uint64_t total_units_ = 0;
+  // How far a placed fragment has moved the decoding time, which may be back; the total takes it
+  // with the next sample, so that a fragment without samples leaves it as it is.
+  uint64_t pending_gap_units_ = 0;
+  std::optional<FragmentOrigin> fragment_origin_;
 
   uint64_t total_bytes_ = 0;
   uint64_t end_offset_ = 0;
@@ -134,8 +153,9 @@ inline void TrackIndex::Append(uint64_t offset, uint32_t size, uint32_t duration
       .size = size,
       .duration_units = duration};
   entries_.push_back(entry);
+  last_decode_time_ = decode_time_;
   decode_time_ += duration;
-  total_units_ += duration;
+  total_units_ += duration + std::exchange(pending_gap_units_, 0);
   total_bytes_ += size;
   largest_sample_ = std::max(largest_sample_, size);
   end_offset_ = std::max(end_offset_, entry.GetEnd());

@@ -57,6 +57,195 @@ TEST(SampleTimes, DoNotDrift) {
             int64_t{10010} * MP4DMUX_TICKS_PER_SECOND);
 }
 
+// A live muxer guesses the duration of a fragment's last picture, and the next "tfdt" tells when
+// the next picture truly comes. Each fragment here holds a key frame of 40 ms and a picture of 30.
+std::vector<TrackSample> TwoPictures() { return {{{1}, 40}, {{2}, 30, 0, false}}; }
+
+using DecodeTimes = std::vector<std::optional<uint64_t>>;
+
+// One fragment of TwoPictures behind `track` for each decode time, at 1000 units a second.
+Bytes Fragmented(const DecodeTimes& times, const Track& track = OpaqueVideoTrack()) {
+  Bytes file = MovieFile({track}, {.movie_boxes = Mvex(Trex(1))});
+  for (const std::optional<uint64_t>& time : times) {
+    file = Join(file, MovieFragment({TwoPictures()}, {time}));
+  }
+  return file;
+}
+
+// Delivers to `sink` all that follows, in file order or on request.
+const Sink& Deliver(const PullClient& client, Sink& sink, uint8_t on_request) {
+  if (on_request) {
+    while (sink.Request().value()) continue;
+  } else {
+    client.Drain();
+  }
+  return sink;
+}
+
+TEST(FragmentTimes, FollowEachTfdtThatLiesAfterThePreviousSample) {
+  constexpr uint64_t kBeyondStarts = uint64_t{1} << 63;
+  const Track tables = OpaqueVideoTrack(TwoPictures());
+  Track edited = tables;
+  edited.edit_media_time = 40;
+  const struct {
+    const char* what;
+    Bytes file;
+    Numbers starts_ms;
+    Numbers ends_ms;
+    int64_t duration_ms;
+    int64_t frame_duration_100ns;
+  } cases[] = {
+      {"a gap of 1.2 s",
+       Fragmented({0, 1270}),
+       {0, 40, 1270, 1310},
+       {40, 70, 1310, 1340},
+       1340,
+       3'350'000},
+      {"an overlap", Fragmented({0, 60}), {0, 40, 60, 100}, {40, 70, 100, 130}, 130, 325'000},
+      {"0 in every fragment",
+       Fragmented({0, 0, 0}),
+       {0, 40, 70, 110, 140, 180},
+       {40, 70, 110, 140, 180, 210},
+       210,
+       350'000},
+      {"at the previous sample",
+       Fragmented({0, 40}),
+       {0, 40, 70, 110},
+       {40, 70, 110, 140},
+       140,
+       350'000},
+      {"behind the previous sample, then a gap",
+       Fragmented({0, 20, 1340}),
+       {0, 40, 70, 110, 1340, 1380},
+       {40, 70, 110, 140, 1380, 1410},
+       1410,
+       2'350'000},
+      {"none",
+       Fragmented({std::nullopt, std::nullopt}),
+       {0, 40, 70, 110},
+       {40, 70, 110, 140},
+       140,
+       350'000},
+      {"a first that is not 0",
+       Fragmented({90000, 91270}),
+       {0, 40, 1270, 1310},
+       {40, 70, 1310, 1340},
+       1340,
+       3'350'000},
+      {"one before the first, then a gap",
+       Fragmented({5000, 1000, 6270}),
+       {0, 40, 70, 110, 1270, 1310},
+       {40, 70, 110, 140, 1310, 1340},
+       1340,
+       2'233'333},
+      {"some that no start can hold",
+       Fragmented({0, UINT64_MAX, kBeyondStarts}),
+       {0, 40, 70, 110, 140, 180},
+       {40, 70, 110, 140, 180, 210},
+       210,
+       350'000},
+      {"tables, then fragments that agree with them",
+       Fragmented({70, 140}, tables),
+       {0, 40, 70, 110, 140, 180},
+       {40, 70, 110, 140, 180, 210},
+       210,
+       350'000},
+      {"tables, then a gap",
+       Fragmented({5000, 6270}, tables),
+       {0, 40, 70, 110, 1340, 1380},
+       {40, 70, 110, 140, 1380, 1410},
+       1410,
+       2'350'000},
+      {"tables, then a gap, behind an edit",
+       Fragmented({5000, 6270}, edited),
+       {40, 80, 110, 150, 1380, 1420},
+       {80, 110, 150, 180, 1420, 1450},
+       1410,
+       2'350'000},
+  };
+  for (const auto& [what, file, starts_ms, ends_ms, duration_ms, frame_duration_100ns] : cases) {
+    SCOPED_TRACE(what);
+    PullClient client(SaveMovie(file));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    EXPECT_EQ(Values(std::llround(format.duration_seconds * 1000),
+                     format.format->video.frame_duration_100ns,
+                     std::llround(client.GetFileInfo().duration * 1000)),
+              Values(duration_ms, frame_duration_100ns, std::ranges::max(ends_ms)));
+    for (const uint8_t on_request : {0, 1}) {
+      client.NewParser({.pull_mode = on_request});
+      const Sink& sink = Deliver(client, client.AddStream(0), on_request);
+      EXPECT_EQ(StartsMs(sink), starts_ms) << int{on_request};
+      EXPECT_EQ(EndsMs(sink), ends_ms) << int{on_request};
+    }
+  }
+}
+
+TEST(FragmentTimes, AreWhereSeeksByTimeGo) {
+  const Bytes gap = Fragmented({0, 1270});
+  const Bytes overlap = Fragmented({0, 60});
+  const struct {
+    const Bytes& file;
+    double seconds;
+    Numbers found;  // The decode number and start of the sample and of its key frame.
+  } cases[] = {
+      {gap, 0.5, {2, 1270, 2, 1270}},
+      {gap, 1.3, {3, 1310, 2, 1270}},
+      {overlap, 0.05, {2, 60, 2, 60}},
+      {overlap, 0.09, {3, 100, 2, 60}},
+  };
+  for (const auto& [file, seconds, found] : cases) {
+    PullClient client(SaveMovie(file));
+    for (const uint8_t on_request : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << seconds << " " << int{on_request});
+      client.NewParser({.pull_mode = on_request});
+      Sink& sink = client.AddStream(0);
+      const mp4dmux_seek_info_tt result = client.Seek({.time_seconds = seconds});
+      EXPECT_EQ(Values(result.found_decode_number, ToMilliseconds(result.found_start_ticks),
+                       result.key_decode_number, ToMilliseconds(result.key_start_ticks)),
+                found);
+      EXPECT_EQ(StartsMs(Deliver(client, sink, on_request)), Values(found[3], found[3] + 40));
+    }
+  }
+}
+
+TEST(FragmentTimes, OfEachTrackFollowItsOwnTfdts) {
+  const Bytes movie =
+      MovieFile({OpaqueVideoTrack(), AacTrack()}, {.movie_boxes = Mvex(Trex(1), Trex(2))});
+  const std::vector<std::vector<TrackSample>> runs = {TwoPictures(), TwoPictures()};
+  // The last fragment has no sound, and so does not lengthen it. The pictures' bit rate is that of
+  // their six bytes over the 2.07 s of their time line.
+  PullClient client(
+      SaveMovie(Join(movie, MovieFragment(runs, {0, 3000}), MovieFragment(runs, {1270, 3500}),
+                     MovieFragment({TwoPictures(), {}}, {2000, 9000}))));
+  EXPECT_EQ(Values(std::llround(client.GetFormat(0).duration_seconds * 1000),
+                   std::llround(client.GetFormat(1).duration_seconds * 1000),
+                   std::llround(client.GetFileInfo().duration * 1000),
+                   client.GetFormat(0).format->video.bit_rate),
+            Values(2070, 570, 2070, 23));
+  client.DeliverAll();
+  EXPECT_EQ(StartsMs(client.sinks[0]), Values(0, 40, 1270, 1310, 2000, 2040));
+  EXPECT_EQ(StartsMs(client.sinks[1]), Values(0, 40, 500, 540));
+  EXPECT_EQ(EndsMs(client.sinks[1]), Values(40, 70, 540, 570));
+
+  client.NewParser();
+  client.AddStream(1);
+  for (const auto& [seconds, found] : {std::pair(0.2, 500), std::pair(0.55, 540)}) {
+    EXPECT_EQ(ToMilliseconds(client.Seek({.stream = 1, .time_seconds = seconds}).found_start_ticks),
+              found);
+  }
+}
+
+TEST(FragmentTimes, OfThePushFamilyStayAndMatchThoseOfThePullFamily) {
+  const Bytes file = Fragmented({0, 1270});
+  PushClient push;
+  push.Feed(file);
+  EXPECT_EQ(StartsMs(push.sinks.at(0)), Values(0, 40, 1270, 1310));
+  EXPECT_EQ(EndsMs(push.sinks[0]), Values(40, 70, 1310, 1340));
+  PullClient pull(SaveMovie(file));
+  pull.DeliverAll();
+  EXPECT_EQ(StartsMs(pull.sinks.at(0)), StartsMs(push.sinks[0]));
+}
+
 // Deltas of 0 first, in the middle and last, and offsets that set apart the samples that share
 // a decoding time. Decoded at 0, 0, 40, 80, 80 and 160 ms, shown at 0, 80, 40, 160, 120 and 200;
 // the last sample lasts as long as the one before it, so the track lasts 240 ms.
