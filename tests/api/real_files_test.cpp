@@ -86,6 +86,20 @@ TEST(RealFiles, EveryLayoutGivesTheSamePackets) {
   }
 }
 
+// Written a picture at a time, each fragment ends in a picture whose duration is a guess; where the
+// pictures stall for 1.2 s, only the "tfdt" of the next fragment tells.
+TEST(RealFiles, FragmentsBehindAStallBeginAtTheirDecodeTimes) {
+  const std::string path =
+      MakeMedia("stall.mp4", kBoth + R"(-vf "setpts='if(gte(N\,15)\,PTS+1.2/TB\,PTS)'" )" +
+                                 "-fps_mode passthrough -movflags " +
+                                 "frag_every_frame+empty_moov+default_base_moof");
+  PullClient client(path);
+  client.DeliverAll();
+  ExpectPackets(client.sinks[0], path, "v:0");
+  ExpectPackets(client.sinks[1], path, "a:0");
+  EXPECT_GT(client.sinks[0].samples.back().start_ticks, 2 * MP4DMUX_TICKS_PER_SECOND);
+}
+
 TEST(RealFiles, EverySeekLeadsToAKeyFrameThatFfprobeKnows) {
   for (const std::string layout : {"", "-movflags empty_moov -frag_duration 130000"}) {
     const std::string path = MakeMedia("layout.mp4", kBoth + layout);
