@@ -71,6 +71,13 @@ class CMP4SendDataDispatcher {
     std::optional<AdtsHeader> adts_header;
   };
 
+  // The walk over the file since it was last moved: where it began, and the bytes behind the
+  // window that it has delivered once more.
+  struct Walk {
+    uint64_t start = 0;
+    SharedBytesAllowance shared;
+  };
+
   static Route MakeRoute(demux_mp4::CStreamInfoBase* stream, ParserOptions options);
   bool CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const;
   Status SendSample(Route& route, ParseWindow& window);
@@ -83,12 +90,5 @@ class CMP4SendDataDispatcher {
   uint32_t last_description_ = 0;
   bool is_inside_sample_ = false;
   uint64_t next_byte_ = 0;  // Of the sample that has been delivered in part.
-
-  // The walk over the file since it was last moved: where it began, and the bytes behind the
-  // window that it has delivered once more.
-  struct Walk {
-    uint64_t start = 0;
-    SharedBytesAllowance shared;
-  };
   std::optional<Walk> walk_;
 };

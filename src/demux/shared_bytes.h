@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 // Samples may share bytes, as nothing in ISO/IEC 14496-12 forbids, and each of them is delivered
 // whole. A small file could have a great many samples share its bytes all the same, so the bytes
