@@ -135,10 +135,10 @@ class Receiver {
     REQUIRE(time_.start_ticks <= time_.end_ticks);
     REQUIRE((info.start_ticks >= 0) == (time_.time_valid != 0));
     REQUIRE(info.pcm_description_size <= sizeof info.pcm_description);
+    // A sample that shares bytes with one before it may lie in front of the position.
     if (!file_.empty() && !data.empty()) {
       REQUIRE(info.position < file_.size());
-      const ByteView rest = file_.subspan(info.position);
-      REQUIRE(memmem(rest.data(), rest.size(), data.data(), data.size()) != nullptr);
+      REQUIRE(memmem(file_.data(), file_.size(), data.data(), data.size()) != nullptr);
     }
     digest_.Add(data);
     digest_.Add(time_.start_ticks);
