@@ -6,10 +6,6 @@ namespace {
 
 constexpr int64_t kAmrFrameDuration100ns = 200'000;
 
-uint64_t GetBytesBehind(const SampleIndexEntry& entry, uint64_t window_offset) {
-  return std::min(entry.GetEnd(), window_offset) - entry.offset;
-}
-
 }  // namespace
 
 CMP4SendDataDispatcher::CMP4SendDataDispatcher(std::span<const TrackIndex> tracks,
@@ -89,7 +85,7 @@ Status CMP4SendDataDispatcher::Push(ParseWindow& window) {
 bool CMP4SendDataDispatcher::CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const {
   if (is_inside_sample_ || entry.offset >= window_offset) return true;
   if (entry.size == 0 || entry.offset < walk_->start) return false;
-  return walk_->shared.Allows(GetBytesBehind(entry, window_offset), window_offset - walk_->start);
+  return walk_->shared.Allows(GetSharedBytes(entry, window_offset), window_offset - walk_->start);
 }
 
 Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
@@ -127,7 +123,7 @@ Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
                              .is_first = !is_inside_sample_,
                              .is_last = bytes.size() == rest || is_final,
                              .is_key_frame = entry.is_key_frame != 0};
-  if (is_behind && piece.is_first) walk_->shared.Take(GetBytesBehind(entry, window.offset));
+  if (is_behind && piece.is_first) walk_->shared.Take(GetSharedBytes(entry, window.offset));
   next_byte_ = start + bytes.size();
   window.consumed = std::max(next_byte_, window.offset) - window.offset;
   window.has_delivered = true;

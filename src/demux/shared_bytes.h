@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "demux/track_index.h"
 
 // Samples may share bytes, as nothing in ISO/IEC 14496-12 forbids, and each of them is delivered
 // whole. A small file could have a great many samples share its bytes all the same, so the bytes
@@ -24,3 +27,8 @@ class SharedBytesAllowance {
 
   uint64_t shared_ = 0;
 };
+
+// The bytes of `entry` that lie in front of `offset`, where those before it have ended.
+inline uint64_t GetSharedBytes(const SampleIndexEntry& entry, uint64_t offset) {
+  return entry.offset < offset ? std::min(entry.GetEnd(), offset) - entry.offset : 0;
+}

@@ -153,8 +153,7 @@ bool CDemuxerPush::DeliverMediaData(ByteView bytes, uint64_t media_end) {
       position_ = entry.offset;
       return false;
     }
-    const uint64_t shared =
-        entry.offset < delivered_end ? std::min(entry.GetEnd(), delivered_end) - entry.offset : 0;
+    const uint64_t shared = GetSharedBytes(entry, delivered_end);
     if (!shared_.Allows(shared, delivered_end)) continue;
     shared_.Take(shared);
     // A sample that is refused costs the stream nothing but itself.
