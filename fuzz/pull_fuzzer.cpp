@@ -135,9 +135,10 @@ class Receiver {
     REQUIRE(time_.start_ticks <= time_.end_ticks);
     REQUIRE((info.start_ticks >= 0) == (time_.time_valid != 0));
     REQUIRE(info.pcm_description_size <= sizeof info.pcm_description);
-    // A sample that shares bytes with one before it may lie in front of the position.
+    // A sample that shares bytes with one before it may lie in front of the position, which may
+    // then have come to the end of the file.
     if (!file_.empty() && !data.empty()) {
-      REQUIRE(info.position < file_.size());
+      REQUIRE(info.position <= file_.size());
       REQUIRE(memmem(file_.data(), file_.size(), data.data(), data.size()) != nullptr);
     }
     digest_.Add(data);
