@@ -16,7 +16,7 @@ Status CMP4TrackAtom::CreateChild(FourCC type) {
     case "tkhd"_4cc:
       return MakeChild(header_);
     case "edts"_4cc:
-      return MakeChild(edit_);
+      return CreateEdit();
     case "tref"_4cc:
       return MakeChild(references_);
     case "mdia"_4cc:
@@ -26,6 +26,17 @@ Status CMP4TrackAtom::CreateChild(FourCC type) {
     default:
       return Status::kNotSupported;
   }
+}
+
+// The edit list is optional, and most of it is never applied: one whose fields do not fit in its
+// box is passed over as if it were not there, rather than costing the track and with it the file.
+// A failure to read the data still goes on up.
+Status CMP4TrackAtom::CreateEdit() {
+  CMP4EditAtom* edit = nullptr;
+  const Status status = MakeChild(edit);
+  if (status == Status::kReadPastBox) return Status::kNotSupported;
+  if (edit) RemoveChild(std::exchange(edit_, edit));
+  return status;
 }
 
 void CMP4TrackAtom::AddDefaultChildTypes() {

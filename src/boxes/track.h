@@ -78,6 +78,7 @@ class CMP4TrackAtom final : public CMP4ContainerAtom {
 
  private:
   void AddDefaultChildTypes() override;
+  Status CreateEdit();
   void SetMediaTimeScale(uint32_t time_scale);
   Status GetMissingTableStatus() const {
     return media_ ? Status::kInvalidArgument : Status::kMissing;

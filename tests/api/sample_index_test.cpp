@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "support/pull_testing.h"
@@ -29,6 +30,35 @@ TEST(SampleTimes, BeginAtZeroOrAreDelayedByTheEdit) {
   }
   const Track one_offset = OpaqueVideoTrack({{{1}, 40, 500}});
   EXPECT_EQ(DeliveredStartsMs(MovieFile({one_offset})), Values(0));
+}
+
+// The one edit of a list of 28 bytes, whose count may outrun the box. A list that does is left out,
+// and its track is delivered without it, in both families.
+TEST(SampleTimes, AreNotDelayedByAnEditListThatOutrunsItsBox) {
+  const std::vector<TrackSample> samples = CountedSamples(3);
+  Track track = OpaqueVideoTrack(samples);
+  track.edit_media_time = 40;
+  const Bytes list_start = Join(Text("elst"), FullHeader(0));
+  for (const auto& [count, starts] :
+       {std::pair(1U, Values(40, 80, 120)), std::pair(2U, Values(0, 40, 80)),
+        std::pair(189U, Values(0, 40, 80))}) {
+    Bytes file = MovieFile({track});
+    const auto list = std::ranges::search(file, list_start).end();
+    ASSERT_NE(list, file.end());
+    std::ranges::copy(U32(count), list);
+
+    PullClient pull(SaveMovie(file));
+    pull.DeliverAll();
+    ASSERT_EQ(pull.sinks.size(), 1U) << count;
+    EXPECT_EQ(pull.sinks[0].GetData(), DataOf(samples)) << count;
+    EXPECT_EQ(StartsMs(pull.sinks[0]), starts) << count;
+    for (const size_t block_size : {size_t{1}, file.size()}) {
+      PushClient push;
+      EXPECT_EQ(push.Feed(file, block_size), file.size());
+      ASSERT_EQ(push.sinks.size(), 1U) << count << " " << block_size;
+      EXPECT_EQ(push.sinks[0].GetData(), DataOf(samples)) << count << " " << block_size;
+    }
+  }
 }
 
 TEST(SampleTimes, ContinueInFragmentsOnTheTracksOwnTimeLine) {

@@ -34,6 +34,21 @@ TEST(Track, AnswersWithFixedValuesForMissingBoxes) {
   }
 }
 
+TEST(Track, PassesOverAnEditListThatOutrunsItsBox) {
+  const auto edits = [](uint32_t count) {
+    return Box("edts", Box("elst", FullHeader(0), U32s(count, 100, 40, 0x10000)));
+  };
+  const std::pair<Bytes, uint32_t> cases[] = {{Join(edits(189), Box("mdia")), 0},
+                                              {Join(edits(1), edits(2), Box("mdia")), 100}};
+  for (const auto& [children, duration] : cases) {
+    CMP4TrackAtom track;
+    ASSERT_EQ(ReadBox(track, Box("trak", children)), Status::kOk);
+    EXPECT_NE(track.GetMedia(), nullptr);
+    const CMP4EditListAtom* list = track.GetEditList();
+    EXPECT_EQ(list ? list->GetEntry(0)->segment_duration : 0, duration);
+  }
+}
+
 TEST(Track, WithoutSyncTableCallsOnlyTheFirstSampleASyncSample) {
   CMP4TrackAtom track;
   ASSERT_EQ(track.Init(), Status::kOk);
