@@ -88,7 +88,8 @@ bool BeginsAccessUnit(uint8_t type) {
          (type >= kPrefixNalUnit && type < SPL_H264::kAuxiliarySlice);
 }
 
-// Whether all slices of `sample` belong to one field.
+// Whether `sample` holds slices, and all of them belong to one field. A sample without slices, such
+// as an SEI that a writer stores on its own, says nothing about fields.
 bool DetectSingleFieldSamples(ByteView sample, ParameterSets sets) {
   if (!sets.AllowFields()) return false;
   SPL_H264::H264StateSlices state;
@@ -106,7 +107,7 @@ bool DetectSingleFieldSamples(ByteView sample, ParameterSets sets) {
       has_ended |= BeginsAccessUnit(header.nal_unit_type);
     }
   }
-  return true;
+  return has_slice;
 }
 
 void AnalyzeAvcParameterSets(StreamInfoRecord& record, const ParameterSets& sets) {

@@ -198,11 +198,15 @@ Bytes IntraSlice(std::optional<bool> is_bottom_field, uint32_t first_macroblock 
 
 Bytes WithoutStartCode(const Bytes& unit) { return Copy(ByteView(unit).subspan(4)); }
 
+// A sample of `units` in start-code form, each behind a length field of 2 bytes instead.
+template <class... Unit>
+Bytes WithLengths(const Unit&... units) {
+  return Join(Join(BigEndian(units.size() - 4, 2), WithoutStartCode(units))...);
+}
+
 TEST(FieldPairs, OfH264AreSamplesOfOneField) {
   const Bytes entry = AvcEntry(2, WithoutStartCode(kInterlacedSps));
-  const auto sample = [](const auto&... units) {
-    return Join(Join(BigEndian(units.size() - 4, 2), WithoutStartCode(units))...);
-  };
+  const auto sample = [](const auto&... units) { return WithLengths(units...); };
   const Bytes top = IntraSlice(false);
   const Bytes bottom = IntraSlice(true);
   const Bytes delimiter = Hex("00000001 09 10");
@@ -217,6 +221,31 @@ TEST(FieldPairs, OfH264AreSamplesOfOneField) {
   EXPECT_TRUE(HasFieldPairs(intra_entry, Join(delimiter, sets, top), bottom));
   PullClient client(SaveTracks({VideoTrack(intra_entry, {Join(delimiter, sets, top)})}));
   EXPECT_EQ(GetDecoderSpecificInfo(client.GetFormat(0)), sets);
+}
+
+// A writer that stores one unit a sample puts an SEI on its own before the first picture. Then the
+// samples are counted, timed and found by time as the tables say.
+TEST(FieldPairs, AreNotWhatASampleWithoutSlicesSays) {
+  const Bytes recovery_point = Hex("00000001 06 06 01 84 80");
+  const Bytes picture = IntraSlice(std::nullopt);
+  const Bytes sets = Join(kInterlacedSps, U32(1), AvcPps());
+  const Track tracks[] = {
+      VideoTrack(AvcEntry(2, WithoutStartCode(kInterlacedSps)),
+                 {WithLengths(recovery_point), WithLengths(picture), WithLengths(recovery_point),
+                  WithLengths(picture)}),
+      VideoTrack(VisualEntry("ai12", 160, 96),
+                 {Join(sets, recovery_point), picture, recovery_point, picture}),
+  };
+  for (const Track& track : tracks) {
+    PullClient client(SaveTracks({track}));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    EXPECT_EQ(Values(format.sample_count, format.format->video.frame_duration_100ns),
+              Values(4, 400'000));
+    client.NewParser();
+    client.AddStream(0);
+    const mp4dmux_seek_info_tt found = client.Seek({.time_seconds = 0.07});
+    EXPECT_EQ(Values(found.found_sample, ToMilliseconds(found.found_start_ticks)), Values(2, 80));
+  }
 }
 
 TEST(FieldPairs, OfMpeg2AreFieldPicturesOfBothParities) {
