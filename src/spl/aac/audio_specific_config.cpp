@@ -30,13 +30,12 @@ bool AACGASpecificConfig::Parse(ByteView data, uint8_t channel_configuration,
 bool AACGASpecificConfig::ParseBits(SPL::BitstreamReader& bits, uint8_t channel_configuration,
                                     uint8_t audio_object_type, int32_t bits_left_at_start) {
   *this = {};
-  bits.SkipBits(1);                        // frameLengthFlag
+  frame_length_flag = bits.ReadFlag();
   if (bits.ReadFlag()) bits.SkipBits(14);  // dependsOnCoreCoder, coreCoderDelay
   const bool extension_flag = bits.ReadFlag();
   if (channel_configuration == 0) {
-    AACProgramConfigElement program;
-    program.Parse(bits, bits_left_at_start);
-    channel_count = program.CountChannels();
+    program_config_element.Parse(bits, bits_left_at_start);
+    channel_count = program_config_element.CountChannels();
   }
   if (audio_object_type == kAacScalable || audio_object_type == kErAacScalable) {
     bits.SkipBits(3);  // layerNr
@@ -58,20 +57,21 @@ bool AACAudioSpecificConfig::ParseBits(SPL::BitstreamReader& bits, int64_t lengt
   *this = {};
   const int32_t bits_left_at_start = bits.GetBitsLeft();
   audio_object_type = bits.ReadBits(5);
-  sample_rate = ReadIndexedFrequency(bits);
-  channels = bits.ReadBits(4);
+  core_sample_rate = ReadIndexedFrequency(bits);
+  sample_rate = core_sample_rate;
+  channel_configuration = bits.ReadBits(4);
+  channels = channel_configuration;
   if (audio_object_type == kSbr || audio_object_type == kPs) {
     extension_audio_object_type = kSbr;
     sbr_present_flag = true;
     ps_present_flag = audio_object_type == kPs;
-    ReadIndexedFrequency(bits);  // extensionSamplingFrequency
+    sample_rate = ReadIndexedFrequency(bits);  // extensionSamplingFrequency
     audio_object_type = bits.ReadBits(5);
   }
   if (!IsGeneralAudio(audio_object_type)) return Rejected(bits);
 
-  AACGASpecificConfig general;
-  general.ParseBits(bits, channels, audio_object_type, bits_left_at_start);
-  if (channels == 0) channels = general.channel_count;
+  ga_specific_config.ParseBits(bits, channel_configuration, audio_object_type, bits_left_at_start);
+  if (channel_configuration == 0) channels = ga_specific_config.channel_count;
   if (extension_audio_object_type != kSbr) ParseSyncExtension(bits, bits_left_at_start - length);
   return Parsed(bits);
 }

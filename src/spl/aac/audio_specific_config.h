@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "spl/aac/program_config_element.h"
 #include "spl/base_header.h"
 
 namespace SPL_AAC {
@@ -34,7 +35,9 @@ class AACGASpecificConfig : public SPL::BaseHeaderSimple {
   bool ParseBits(SPL::BitstreamReader& bits, uint8_t channel_configuration,
                  uint8_t audio_object_type, int32_t bits_left_at_start);
 
-  uint32_t channel_count = 0;  // Of the program config element; 0 without one.
+  bool frame_length_flag = false;                  // Frames of 960 samples, or 480 for low delay.
+  AACProgramConfigElement program_config_element;  // For channelConfiguration 0 alone.
+  uint32_t channel_count = 0;                      // Of the program config element; 0 without one.
 };
 
 // The decoder configuration of an MPEG-4 audio stream (ISO/IEC 14496-3, 1.6.2.1).
@@ -49,10 +52,15 @@ class AACAudioSpecificConfig : public SPL::BaseHeaderSimple {
 
   uint8_t audio_object_type = 0;  // Of the core coder.
   uint8_t extension_audio_object_type = 0;
-  uint32_t sample_rate = 0;  // Of the core coder, unless a sync extension gives that of SBR.
+  uint32_t core_sample_rate = 0;
+  // What decoders put out: that of SBR where the configuration signals it in either form.
+  uint32_t sample_rate = 0;
+  uint8_t channel_configuration = 0;
   uint8_t channels = 0;  // channelConfiguration; for 0, the program config element's channel count.
   bool sbr_present_flag = false;
   bool ps_present_flag = false;
+  // Of the core coder; valid once it has been read whole.
+  AACGASpecificConfig ga_specific_config;
 
  private:
   void ParseSyncExtension(SPL::BitstreamReader& bits, int64_t bits_left_at_end);

@@ -85,8 +85,8 @@ TEST(EsDescriptor, AnalysesAnAudioSpecificConfig) {
       {config(23, 3, 13).Done(), 48000, 24},
       {Bits().U(5, 2).U(4, 15).U(24, 37800).U(4, 7).U(3, 0).Done(), 37800, 8},
       {Bits().U(5, 31).U(6, 7).U(4, 3).U(4, 2).Done(), 48000, 2},
-      // SBR that is signalled in front gives the rate of the core, and behind it its own.
-      {Hex("2b 11 88 00"), 24000, 2},
+      // SBR gives its own rate, whether it is signalled in front or behind.
+      {Hex("2b 11 88 00"), 48000, 2},
       {config(2, 6, 2).U(11, 0x2B7).U(5, 5).U(1, 1).U(4, 3).Done(), 48000, 2},
   };
   for (const auto& [info, rate, channels] : cases) {

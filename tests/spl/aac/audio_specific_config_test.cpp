@@ -15,9 +15,9 @@ TEST(AudioSpecificConfig, GivesRateChannelsAndExtensions) {
     int channels;
     bool sbr, ps;
   } cases[] = {
-      {"PS", Bits().U(5, 29).U(4, 6).U(4, 1).U(4, 3).U(5, 2).U(3, 0).Done(), 24000, 1, true, true},
+      {"PS", Bits().U(5, 29).U(4, 6).U(4, 1).U(4, 3).U(5, 2).U(3, 0).Done(), 48000, 1, true, true},
       {"plain", Hex("11 90"), 48000, 2, false, false},
-      {"SBR", Bits().U(5, 5).U(4, 6).U(4, 2).U(4, 3).U(5, 2).U(3, 0).Done(), 24000, 2, true, false},
+      {"SBR", Bits().U(5, 5).U(4, 6).U(4, 2).U(4, 3).U(5, 2).U(3, 0).Done(), 48000, 2, true, false},
       {"explicit rate", Bits().U(5, 2).U(4, 15).U(24, 12345).U(4, 6).U(3, 0).Done(), 12345, 6,
        false, false},
       {"no SBR", Hex("12 10 56 e5 00"), 44100, 2, false, false},
