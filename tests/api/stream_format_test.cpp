@@ -106,6 +106,43 @@ TEST(StreamFormat, OfAc3AtAReducedRateIsTheSameInBothFamilies) {
   }
 }
 
+// Entries of one channel, as writers give HE-AAC the channels and often the rate of its core, in
+// the form of ISO/IEC 14496-14 and in that of QuickTime.
+TEST(StreamFormat, OfAacIsWhatItsConfigurationSignals) {
+  // Parametric stereo in front, on a core whose one channel a program config element lays out.
+  Bits element_ps = Bits().U(5, 29).U(4, 7).U(4, 0).U(4, 4).U(5, 2).U(3, 0);
+  element_ps.U(4, 0).U(2, 1).U(4, 7).U(4, 1).U(20, 0).U(5, 0).U(8, 0);
+  const struct {
+    uint16_t entry_rate;
+    Bytes config;
+    Numbers rate_channels;
+  } cases[] = {
+      {22050, Hex("13 88 56 e5 a5 48 80"), {44100, 2}},  // SBR and parametric stereo behind.
+      {22050, Hex("eb 8a 08 00"), {44100, 2}},           // Both in front.
+      {22050, Hex("2b 8a 08 00"), {44100, 1}},           // SBR in front.
+      {48000, Hex("2b 8a 08 00"), {44100, 1}},
+      {8000, Hex("15 88 56 e5 c5 48 00"), {16000, 1}},  // psPresentFlag 0.
+      {22050, Hex("13 88"), {22050, 1}},
+      {44100, Hex("13 88"), {44100, 1}},  // SBR that only the frames signal.
+      {22050, element_ps.Done(), {44100, 2}},
+  };
+  for (const auto& [entry_rate, config, rate_channels] : cases) {
+    SCOPED_TRACE(testing::PrintToString(config));
+    const Bytes esds = EsDescriptorBox(0x40, config);
+    for (const Bytes& entry : {SoundEntry("mp4a", 0, 1, entry_rate, esds),
+                               SoundEntry("mp4a", 0, 1, entry_rate, Box("wave", esds))}) {
+      const Bytes file = MovieFile({SoundTrack(entry, {{Zeros(10)}})});
+      const PullClient pull(SaveMovie(file));
+      PushClient push;
+      push.Feed(file);
+      for (const mp4dmux_stream_format_tt& format : {pull.GetFormat(0), push.GetFormat(0)}) {
+        EXPECT_EQ(Values(format.format->audio.sample_rate, format.format->audio.channel_count),
+                  rate_channels);
+      }
+    }
+  }
+}
+
 TEST(StreamFormat, DerivesTheDisplayAspectFromThePixels) {
   const struct {
     uint16_t width, height;

@@ -33,6 +33,9 @@ struct ElementaryStreamFormat {
 
   uint32_t channel_count = 0;
   uint32_t sample_size = 0;  // In bits; for MPEG audio the length of a frame in bytes.
+  // AAC whose configuration signals SBR: the rate and channels are those that decoders put out,
+  // whatever a sample entry says.
+  bool has_signalled_sbr = false;
 };
 
 // "esds" (ISO/IEC 14496-14, 5.6): the ES_Descriptor of an MPEG stream (ISO/IEC 14496-1, 7.2.6.5).

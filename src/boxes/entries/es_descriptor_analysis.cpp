@@ -182,6 +182,10 @@ void CMP4ESDAtom::AnalyseAudioSpecificConfig() {
   if (!config.Parse(decoder_specific_info_)) return;
   format_.rate = config.sample_rate;
   if (channel_configuration == 0) format_.channel_count = config.channels;
+  // Decoders put parametric stereo out as two channels. Where the configuration does not say
+  // whether it is present, only the frames can tell.
+  if (config.ps_present_flag && format_.channel_count == 1) format_.channel_count = 2;
+  format_.has_signalled_sbr = config.sbr_present_flag;
 }
 
 Status CMP4ESDAtom::AnalyseVisualObjectLayer(const StreamDescription* stream) {

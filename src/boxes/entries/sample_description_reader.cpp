@@ -82,7 +82,9 @@ void ApplyEsDescriptor(const CMP4ESDAtom& esds, SampleEntryRecord& entry) {
     entry.width = Saturate<uint16_t>(stream.width);
     entry.height = Saturate<uint16_t>(stream.height);
   } else if (entry.format == "mp4a"_4cc) {
-    entry.rate = std::max(entry.rate, static_cast<float>(stream.rate));
+    // Many writers give the entry the rate of an AAC core, whose SBR decoders put out twice that.
+    const auto rate = static_cast<float>(stream.rate);
+    entry.rate = stream.has_signalled_sbr && rate != 0 ? rate : std::max(entry.rate, rate);
     if (stream.channel_count != 0) entry.channel_count = stream.channel_count;
   } else if (entry.format == "avc1"_4cc) {
     entry.profile = stream.profile;
@@ -200,8 +202,12 @@ class CMP4SampleDescriptionAtom::EntryReader {
     RETURN_IF_FAILED(wave.ReadBody(header, stream));
     const CMP4ESDAtom& esds = Keep(std::make_unique<CMP4ESDAtom>(wave.GetEsDescriptor()));
     entry_.object_type_indication = esds.GetObjectTypeIndication();
-    if (entry_.version == 2 && esds.GetRate() != 0) {
-      entry_.rate = static_cast<float>(esds.GetRate());
+    const ElementaryStreamFormat& format = esds.GetFormat();
+    if ((entry_.version == 2 || format.has_signalled_sbr) && format.rate != 0) {
+      entry_.rate = static_cast<float>(format.rate);
+    }
+    if (format.has_signalled_sbr && format.channel_count != 0) {
+      entry_.channel_count = Saturate<uint16_t>(format.channel_count);
     }
     entry_.is_little_endian = wave.GetEndian().IsLittleEndian();
     return Status::kOk;
