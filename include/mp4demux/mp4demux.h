@@ -316,7 +316,7 @@ typedef struct mp4dmux_stream_format_tt {
   uint32_t reserved_88;
   double duration_seconds; /* Pull family. */
   /* Pull family: what a stand-alone stream begins with, such as parameter sets behind start codes
-   * or the first ADTS header, or null. */
+   * or the first ADTS header, or null. Null for AAC whose frames ADTS cannot state. */
   uint32_t decoder_specific_info_size;
   const uint8_t* decoder_specific_info;
   uint32_t display_width;
@@ -384,7 +384,9 @@ typedef struct mp4dmux_parser_settings {
   uint32_t buffer_size;
   /* Not 0: the parser takes one stream, whose samples are asked for; see mp4DemuxAddStream. */
   uint8_t pull_mode;
-  uint8_t adts_headers; /* Not 0: each AAC frame gets an ADTS header. */
+  /* Not 0: each AAC frame gets an ADTS header, and behind it the configuration's program config
+   * element where it has one. Frames that ADTS cannot state come as stored. */
+  uint8_t adts_headers;
   /* Not 0: AVC and HEVC samples get start codes in place of NAL unit lengths. Their key frames,
    * and those of MPEG-4 Visual, get the decoder-specific information in front. */
   uint8_t start_code_form;
@@ -426,7 +428,8 @@ typedef struct mp4dmux_seek_info_tt {
 } mp4dmux_seek_info_tt;
 
 typedef struct mp4dmux_push_settings {
-  uint8_t adts_headers; /* Not 0: an ADTS header is written before each AAC frame. */
+  /* Not 0: AAC frames get ADTS headers as with adts_headers of mp4dmux_parser_settings. */
+  uint8_t adts_headers;
   /* Not 0: AVC parameter sets stand behind start codes, as AVC and HEVC samples always do here. */
   uint8_t start_code_form;
   uint8_t reserved_2[2];

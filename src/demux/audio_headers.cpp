@@ -1,44 +1,48 @@
 #include "demux/audio_headers.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
+#include "spl/aac/audio_specific_config.h"
 #include "spl/aac/sampling_frequency.h"
-#include "spl/bitstream_reader.h"
 #include "spl/bitstream_writer.h"
 
 namespace {
 
-constexpr uint32_t kSpectralBandReplication = 5;
-constexpr uint32_t kParametricStereo = 29;
-constexpr uint32_t kEscapeObjectType = 31;
-constexpr size_t kAdtsFrequencyCount = 12;
-
+constexpr uint32_t kMaxChannelConfiguration = 7;
 constexpr uint8_t kFrameLengthBits = 13;
 constexpr uint8_t kBitsBehindFrameLength = 13;
 
-uint32_t ReadObjectType(SPL::BitstreamReader& bits) {
-  const uint32_t type = bits.ReadBits(5);
-  return type == kEscapeObjectType ? 32 + bits.ReadBits(6) : type;
-}
+// id_syn_ele of a program config element in a raw data block (ISO/IEC 14496-3, 4.4.2.1).
+constexpr uint32_t kIdPce = 5;
+// With fifteen channel elements in each group, all the other elements that it can list and 255
+// bytes of comment, the element takes 305 bytes.
+constexpr size_t kMaxElementSize = 320;
 
+// ADTS gives a rate by its index (ISO/IEC 14496-3, 1.6.3.4), and cannot spell out a frequency as a
+// configuration may.
 std::optional<uint32_t> FindFrequencyIndex(double rate) {
-  for (uint32_t index = 0; index < kAdtsFrequencyCount; ++index) {
-    if (rate == SPL_AAC::SamplingFrequency(index)) return index;
-  }
-  return std::nullopt;
+  const auto& frequencies = SPL_AAC::kSamplingFrequencies;
+  const auto* found = std::ranges::find(frequencies, rate);
+  if (found == frequencies.end()) return std::nullopt;
+  return static_cast<uint32_t>(found - frequencies.begin());
 }
 
-// A frequency that is spelled out gets its index if it has one, as ADTS cannot spell it out.
-uint32_t ReadFrequencyIndex(SPL::BitstreamReader& bits) {
-  const uint32_t index = bits.ReadBits(4);
-  return FindFrequencyIndex(SPL_AAC::ReadSamplingFrequency(bits, index)).value_or(index);
+// The profile field has two bits, for the object types up to AAC LTP. SBR and parametric stereo it
+// cannot signal; decoders find them in the frames.
+bool CanState(const SPL_AAC::AACAudioSpecificConfig& config) {
+  const SPL_AAC::AACGASpecificConfig& core = config.ga_specific_config;
+  return core.IsValid() && config.audio_object_type >= SPL_AAC::kAacMain &&
+         config.audio_object_type <= SPL_AAC::kAacLtp && !core.frame_length_flag &&
+         config.channel_configuration <= kMaxChannelConfiguration;
 }
 
 }  // namespace
 
 AdtsHeader::AdtsHeader(uint32_t object_type, uint32_t frequency_index,
-                       uint32_t channel_configuration) {
+                       uint32_t channel_configuration)
+    : bytes_(kSize) {
   std::array<uint8_t, sizeof fixed_bits_> bytes{};
   SPL::BitstreamWriter bits({bytes.end() - kSize, bytes.end()});
   bits.PutBits(0xFFF, 12);  // syncword
@@ -55,18 +59,26 @@ AdtsHeader::AdtsHeader(uint32_t object_type, uint32_t frequency_index,
   fixed_bits_ = LoadBigEndian<uint64_t>(bytes.data());
 }
 
-AdtsHeader AdtsHeader::FromConfig(ByteView audio_specific_config) {
-  if (audio_specific_config.empty()) return {};
-  SPL::BitstreamReader bits(audio_specific_config);
-  uint32_t object_type = ReadObjectType(bits);
-  const uint32_t frequency_index = ReadFrequencyIndex(bits);
-  const uint32_t channel_configuration = bits.ReadBits(4);
-  // ADTS describes only the core of HE-AAC; decoders find the extension in the frames.
-  if (object_type == kSpectralBandReplication || object_type == kParametricStereo) {
-    ReadFrequencyIndex(bits);
-    object_type = ReadObjectType(bits);
+// The raw data block begins behind the header, and the element's alignment counts from there.
+void AdtsHeader::AppendElement(const SPL_AAC::AACProgramConfigElement& element) {
+  std::array<uint8_t, kMaxElementSize> bytes{};
+  SPL::BitstreamWriter bits(bytes);
+  bits.PutBits(kIdPce, 3);
+  element.Write(bits, 0);
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + bits.GetPosition());
+}
+
+std::optional<AdtsHeader> AdtsHeader::FromConfig(ByteView audio_specific_config) {
+  if (audio_specific_config.empty()) return AdtsHeader(kLowComplexity, 0, 0);
+  SPL_AAC::AACAudioSpecificConfig config;
+  config.Parse(audio_specific_config);
+  const std::optional<uint32_t> frequency_index = FindFrequencyIndex(config.core_sample_rate);
+  if (!CanState(config) || !frequency_index) return std::nullopt;
+  AdtsHeader header(config.audio_object_type, *frequency_index, config.channel_configuration);
+  if (config.channel_configuration == 0) {
+    header.AppendElement(config.ga_specific_config.program_config_element);
   }
-  return {object_type, frequency_index, channel_configuration};
+  return header;
 }
 
 std::optional<AdtsHeader> AdtsHeader::ForStream(const StreamInfoRecord& stream,
@@ -79,8 +91,9 @@ std::optional<AdtsHeader> AdtsHeader::ForStream(const StreamInfoRecord& stream,
 }
 
 ByteView AdtsHeader::ForFrame(uint32_t size) {
-  const uint64_t frame_length = (uint64_t{size} + kSize) % (1 << kFrameLengthBits);
-  StoreBigEndian(bytes_, fixed_bits_ | frame_length << kBitsBehindFrameLength);
+  const uint64_t frame_length = (uint64_t{size} + bytes_.size()) % (1 << kFrameLengthBits);
+  StoreBigEndian(std::span(bytes_).first(kSize),
+                 fixed_bits_ | frame_length << kBitsBehindFrameLength);
   return bytes_;
 }
 

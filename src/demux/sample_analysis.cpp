@@ -43,8 +43,10 @@ void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
   StreamInfoRecord& record = context.record;
   const ByteView config = record.configuration_records.Get(1);
   if (record.codec == "aac "_4cc && !config.empty()) {
-    AdtsHeader header = AdtsHeader::FromConfig(config);
-    record.decoder_specific_info.Set(1, header.ForFrame(context.track.GetEntryAt(0).size));
+    // Empty where ADTS cannot state the frames, which then come as they are stored.
+    if (std::optional<AdtsHeader> header = AdtsHeader::FromConfig(config)) {
+      record.decoder_specific_info.Set(1, header->ForFrame(context.track.GetEntryAt(0).size));
+    }
   } else if (record.codec == "ac-3"_4cc || record.codec == "ec-3"_4cc) {
     context.SetConfiguration(head);
   } else if (record.codec == "mp3 "_4cc) {

@@ -155,21 +155,88 @@ TEST(Prefixes, ThatHaveNoBytesStillLeaveOnePairOfRecords) {
   EXPECT_TRUE(Deliver(odd_rate, {.adts_headers = 1}) == DataOf(samples));
 }
 
-TEST(Prefixes, OfAacDescribeTheCoreOfTheStream) {
-  const Bytes frame(371, 1);
-  const std::pair<Bytes, const char*> cases[] = {
-      {Hex("11 90"), "ff f1 4c 80"},
-      {Hex("0a 08"), "ff f1 10 40"},
-      {Bits().U(5, 5).U(4, 6).U(4, 2).U(4, 3).U(5, 2).U(3, 0).Done(), "ff f1 58 80"},
-      {Bits().U(5, 29).U(4, 6).U(4, 1).U(4, 3).U(5, 2).U(3, 0).Done(), "ff f1 58 40"},
-      {Bits().U(5, 2).U(4, 15).U(24, 44100).U(4, 6).U(3, 0).Done(), "ff f1 51 80"},
+// The stand-alone stream that the push family makes of one track.
+Bytes Push(const Track& track, const mp4dmux_push_settings& settings) {
+  PushClient client(settings);
+  client.Feed(MovieFile({track}));
+  return client.sinks.at(0).GetJoinedData();
+}
+
+// A program config element of a channel pair, a single channel and LFE, with a matrix mixdown, a
+// data element, a coupling element and a comment, which a configuration aligns otherwise than a
+// raw data block.
+Bytes ConfigWithAllOfAnElement() {
+  Bits bits = Bits().U(5, 2).U(4, 6).U(4, 0).U(3, 0);
+  bits.U(4, 0).U(2, 1).U(4, 6).U(4, 1).U(4, 0).U(4, 1).U(2, 1).U(3, 1).U(4, 1);
+  bits.U(1, 0).U(1, 0).U(1, 1).U(3, 5);
+  bits.U(5, 0x10).U(5, 0).U(4, 0).U(4, 0).U(5, 0);
+  return Join(bits.Done(), U8(2), Text("hi"));
+}
+
+// Each of two frames of one size gets the same prefix, in both families, after a seek, and in the
+// stream format.
+TEST(Prefixes, OfAacDescribeTheCoreAndLayOutItsChannels) {
+  const Bytes first(371, 1);
+  const Bytes second(371, 2);
+  const Bytes lavc = Text("Lavc59.37.100");
+  const std::pair<Bytes, Bytes> cases[] = {
+      {Hex("11 90"), Hex("ff f1 4c 80 2f 5f fc")},
+      {Hex("0a 08"), Hex("ff f1 10 40 2f 5f fc")},
+      {Bits().U(5, 5).U(4, 6).U(4, 2).U(4, 3).U(5, 2).U(3, 0).Done(), Hex("ff f1 58 80 2f 5f fc")},
+      {Bits().U(5, 29).U(4, 6).U(4, 1).U(4, 3).U(5, 2).U(3, 0).Done(), Hex("ff f1 58 40 2f 5f fc")},
+      {Bits().U(5, 2).U(4, 15).U(24, 44100).U(4, 6).U(3, 0).Done(), Hex("ff f1 51 80 2f 5f fc")},
+      {Bits().U(5, 2).U(4, 15).U(24, 7350).U(4, 1).U(3, 0).Done(), Hex("ff f1 70 40 2f 5f fc")},
+      // Four channels from ffmpeg, with SBR signalled behind the element.
+      {Join(Hex("12 00 05 04 04 00 21 10 0d"), lavc, Hex("56 e5 00")),
+       Join(Hex("ff f1 50 00 31 df fc  a0 a0 80 80 04 22 0d"), lavc)},
+      {ConfigWithAllOfAnElement(), Hex("ff f1 58 00 30 bf fc  a0 b0 80 a4 4d 80 00 00 02 68 69")},
   };
-  for (const auto& [config, header] : cases) {
-    EXPECT_EQ(Deliver(AacTrack({{frame}}, config), {.adts_headers = 1}),
-              std::vector<Bytes>{Join(Hex(header), Hex("2f 5f fc"), frame)});
+  for (const auto& [config, prefix] : cases) {
+    SCOPED_TRACE(testing::PrintToString(config));
+    const Track track = AacTrack({{first}, {second}}, config);
+    EXPECT_EQ(Deliver(track, {.adts_headers = 1}),
+              (std::vector<Bytes>{Join(prefix, first), Join(prefix, second)}));
+    EXPECT_EQ(Push(track, {.adts_headers = 1}), Join(prefix, first, prefix, second));
+
+    PullClient client(SaveTracks({track}));
+    EXPECT_EQ(GetDecoderSpecificInfo(client.GetFormat(0)), prefix);
+    client.NewParser({.adts_headers = 1});
+    const Sink& sink = client.AddStream(0);
+    client.Seek({.sample = 1});
+    client.Drain();
+    EXPECT_EQ(sink.GetJoinedData(), Join(prefix, second));
   }
-  EXPECT_EQ(Deliver(SoundTrack(SoundEntry("mp4a", 0, 1, 32000), {{frame}}), {.adts_headers = 1}),
-            std::vector<Bytes>{Join(Hex("ff f1 54 40 2f 5f fc"), frame)});
+  EXPECT_EQ(Deliver(SoundTrack(SoundEntry("mp4a", 0, 1, 32000), {{first}}), {.adts_headers = 1}),
+            std::vector<Bytes>{Join(Hex("ff f1 54 40 2f 5f fc"), first)});
+}
+
+TEST(Prefixes, OfAacAreLeftOutWhereAdtsCannotStateTheFrames) {
+  const auto fields = [](uint8_t type, uint8_t frequency_index, uint8_t channels) {
+    return Bits().U(5, type).U(4, frequency_index).U(4, channels).U(3, 0);
+  };
+  const std::pair<const char*, Bytes> cases[] = {
+      {"ER AAC LD", fields(23, 3, 1).U(2, 0).Done()},
+      {"ER AAC ELD", Bits().U(5, 31).U(6, 7).U(4, 3).U(4, 1).U(8, 0).Done()},
+      {"SBR on ER AAC LD", Bits().U(5, 5).U(4, 3).U(4, 1).U(4, 3).U(5, 23).U(5, 0).Done()},
+      {"AAC scalable", fields(6, 3, 2).U(3, 0).Done()},
+      {"960 samples", Bits().U(5, 2).U(4, 3).U(4, 2).U(1, 1).U(2, 0).Done()},
+      {"channelConfiguration 11", fields(2, 3, 11).Done()},
+      {"37800 Hz", Bits().U(5, 2).U(4, 15).U(24, 37800).U(4, 2).U(3, 0).Done()},
+      {"a reserved frequency index", fields(2, 13, 2).Done()},
+      {"a cut program config element", fields(2, 3, 0).U(4, 0).U(2, 1).Done()},
+      {"one byte", Hex("12")},
+  };
+  const std::vector<TrackSample> samples = {{Bytes(371, 1)}, {Bytes(371, 2)}};
+  for (const auto& [name, config] : cases) {
+    SCOPED_TRACE(name);
+    const Track track = AacTrack(samples, config);
+    EXPECT_TRUE(Deliver(track, {.adts_headers = 1}) == DataOf(samples));
+    EXPECT_TRUE(Push(track, {.adts_headers = 1}) == Join(samples[0].data, samples[1].data));
+    const PullClient client(SaveTracks({track}));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    EXPECT_EQ(GetDecoderConfig(format), config);
+    EXPECT_EQ(GetDecoderSpecificInfo(format), Bytes());
+  }
 }
 
 TEST(Prefixes, OfAmrStandBeforeTheFirstFrameWheneverItStarts) {

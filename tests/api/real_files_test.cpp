@@ -36,6 +36,8 @@ const Codec kCodecs[] = {
     {"Aac", "a.m4a", TestAudio(44100) + "-ac 2 -c:a aac", 141, 33, "aac"},
     {"AacMono96k", "a.mp4", TestAudio(96000) + "-c:a aac", 141, 33, "aac"},
     {"AacSurround", "a.mov", TestAudio() + "-ac 6 -c:a aac", 141, 33, "aac"},
+    // Its channels are laid out in a program config element.
+    {"AacQuad", "a.mp4", TestAudio() + "-af aformat=channel_layouts=quad -c:a aac", 141, 33, "aac"},
     {"Mp3", "a.mp4", TestAudio() + "-ac 2 -c:a libmp3lame", 131, 35, "mp3"},
     {"Mp3Mono", "a.mp4", TestAudio() + "-ac 1 -c:a libmp3lame", 131, 35, "mp3"},
     {"Mp3InQuickTime", "a.mov", TestAudio() + "-c:a libmp3lame", 131, 35, "mp3"},

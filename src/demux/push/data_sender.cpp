@@ -37,13 +37,13 @@ class CDataSenderAAC final : public CDataSenderAudio {
 
  private:
   Status SendConfig(const SamplePiece& sample) override {
-    if (GetSwitches().adts_headers == 0) return Status::kOk;
+    if (GetSwitches().adts_headers == 0 || !header_) return Status::kOk;
     SamplePiece header = sample;
-    header.data = header_.ForFrame(static_cast<uint32_t>(sample.data.size()));
+    header.data = header_->ForFrame(static_cast<uint32_t>(sample.data.size()));
     return Deliver(header);
   }
 
-  AdtsHeader header_;
+  std::optional<AdtsHeader> header_;  // None for frames that ADTS cannot state.
 };
 
 class CDataSenderAMR final : public CDataSenderAudio {
