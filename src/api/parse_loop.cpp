@@ -37,12 +37,13 @@ Status FitWindow(const mp4dmux_file_entry_tt& file, mp4dmux_file_buffer_tt& buff
 Status OfferWindows(mp4dmux_parser_tt& parser, ParseWindow& window) {
   const mp4dmux_file_entry_tt& file = parser.GetFile();
   parser.delivery.read_position = file.first + window.offset;
-  for (uint64_t offered = 0; !window.is_final; offered = window.size) {
+  for (uint64_t offered = 0;; offered = window.size) {
     window.size = offered + kWindowStep;
     RETURN_IF_FAILED(FitWindow(file, *parser.buffer, window));
-    window.is_final = window.size == offered;
+    const bool is_final = window.size == offered;
     const Status status = file.demuxer->PushData(parser.file_parser, window);
     if (status != Status::kOk || window.consumed != 0 || window.has_delivered) return status;
+    if (is_final) break;
   }
   return window.offset >= file.GetInfo().media_end ? Status::kEndOfData : Status::kOk;
 }

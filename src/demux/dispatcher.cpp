@@ -89,48 +89,62 @@ bool CMP4SendDataDispatcher::CanReach(const SampleIndexEntry& entry, uint64_t wi
 }
 
 Status CMP4SendDataDispatcher::SendSample(Route& route, ParseWindow& window) {
-  const SampleIndexEntry& entry = cursor_.GetEntry();
   const uint32_t number = cursor_.GetNumber();
-  const uint64_t window_end = window.offset + window.size;
-  const uint64_t next = is_inside_sample_ ? next_byte_ : entry.offset;
-  const bool is_behind = next < window.offset;
-  const uint64_t start = is_behind ? next : std::max<uint64_t>(entry.offset, window.offset);
-  const uint64_t rest = entry.GetEnd() - start;
-  const uint64_t reach = std::min(rest, window_end - start);
-  // Bytes behind the window come in pieces that take no more memory, which the window's end does
-  // not cut, however final it is.
-  const auto size = static_cast<size_t>(
-      is_behind ? std::min<uint64_t>(reach, window.source.GetCapacity()) : reach);
-  const bool is_final = window.is_final && size == reach;
+  const PieceRange range = FindPieceRange(window);
   std::span<uint8_t> bytes;
-  RETURN_IF_FAILED(window.source.Load(start, size, route.converter ? rest : size, bytes));
+  const uint64_t expected = route.converter ? range.rest : range.size;
+  RETURN_IF_FAILED(window.source.Load(range.start, range.size, expected, bytes));
   // The file has turned out shorter than the window, perhaps even in front of the sample. The next
   // window, cut to the bytes that are there, will tell.
-  if (bytes.size() < size) return Status::kOk;
-  window.consumed = is_behind ? 0 : start - window.offset;
+  if (bytes.size() < range.size) return Status::kOk;
+  window.consumed = range.is_behind ? 0 : range.start - window.offset;
+  // Also where no byte can follow: a unit that the end of the file cuts is not converted as whole.
+  if (route.converter) bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, range.rest));
+  if (bytes.empty() && range.rest != 0) return Status::kOk;
 
-  if (route.converter && !is_final) {
-    bytes = bytes.first(route.converter->MeasureWholeUnits(bytes, rest));
+  const SamplePiece piece = MakePiece(route, bytes, range.rest);
+  if (range.is_behind && piece.is_first) {
+    walk_->shared.Take(GetSharedBytes(cursor_.GetEntry(), window.offset));
   }
-  if (bytes.empty() && rest != 0) return Status::kOk;
-  ByteView data = bytes;
-  if (route.converter) {
-    // Bytes that a later sample shares must stay as they are in the file.
-    data =
-        route.converter->ConvertNalUnitsToAnnexB(bytes, cursor_.GetNextOffset() < entry.GetEnd());
-  }
-  const SamplePiece piece = {.data = data,
-                             .is_first = !is_inside_sample_,
-                             .is_last = bytes.size() == rest || is_final,
-                             .is_key_frame = entry.is_key_frame != 0};
-  if (is_behind && piece.is_first) walk_->shared.Take(GetSharedBytes(entry, window.offset));
-  next_byte_ = start + bytes.size();
+  next_byte_ = range.start + bytes.size();
   window.consumed = std::max(next_byte_, window.offset) - window.offset;
   window.has_delivered = true;
   is_inside_sample_ = !piece.is_last;
   if (piece.is_last) cursor_.Advance();
   return piece.is_first ? SendFirstPiece(route, piece, number)
                         : route.stream->GetDeliverer().Deliver(piece);
+}
+
+// Where the next piece of the sample at the cursor begins, and how much of it the window reaches.
+CMP4SendDataDispatcher::PieceRange CMP4SendDataDispatcher::FindPieceRange(
+    const ParseWindow& window) const {
+  const SampleIndexEntry& entry = cursor_.GetEntry();
+  const uint64_t next = is_inside_sample_ ? next_byte_ : entry.offset;
+  PieceRange range = {.is_behind = next < window.offset};
+  range.start = range.is_behind ? next : std::max<uint64_t>(entry.offset, window.offset);
+  range.rest = entry.GetEnd() - range.start;
+  const uint64_t reach = std::min(range.rest, window.offset + window.size - range.start);
+  // Bytes behind the window come in pieces that take no more memory.
+  range.size = static_cast<size_t>(
+      range.is_behind ? std::min<uint64_t>(reach, window.source.GetCapacity()) : reach);
+  return range;
+}
+
+// Only a piece that holds the last byte of its sample ends it. A sample that the end of the file
+// cuts is thus never handed over as whole: it stays open, for the file may still grow.
+SamplePiece CMP4SendDataDispatcher::MakePiece(Route& route, std::span<uint8_t> bytes,
+                                              uint64_t rest) {
+  const SampleIndexEntry& entry = cursor_.GetEntry();
+  ByteView data = bytes;
+  if (route.converter) {
+    // Bytes that a later sample shares must stay as they are in the file.
+    data =
+        route.converter->ConvertNalUnitsToAnnexB(bytes, cursor_.GetNextOffset() < entry.GetEnd());
+  }
+  return {.data = data,
+          .is_first = !is_inside_sample_,
+          .is_last = bytes.size() == rest,
+          .is_key_frame = entry.is_key_frame != 0};
 }
 
 Status CMP4SendDataDispatcher::SendFirstPiece(Route& route, SamplePiece piece, uint32_t number) {

@@ -29,7 +29,6 @@ struct ParseWindow {
   IMediaSource& source;
   uint64_t offset = 0;
   uint64_t size = 0;
-  bool is_final = false;  // No byte will follow it.
 
   uint64_t consumed = 0;
   // An empty sample, or one whose bytes lie behind, is delivered without consuming anything.
@@ -78,9 +77,19 @@ class CMP4SendDataDispatcher {
     SharedBytesAllowance shared;
   };
 
+  // Where the next piece of a sample lies in the file.
+  struct PieceRange {
+    uint64_t start = 0;
+    uint64_t rest = 0;  // Bytes of the sample from `start` on.
+    size_t size = 0;    // Those of them that the window reaches.
+    bool is_behind = false;
+  };
+
   static Route MakeRoute(demux_mp4::CStreamInfoBase* stream, ParserOptions options);
   bool CanReach(const SampleIndexEntry& entry, uint64_t window_offset) const;
   Status SendSample(Route& route, ParseWindow& window);
+  PieceRange FindPieceRange(const ParseWindow& window) const;
+  SamplePiece MakePiece(Route& route, std::span<uint8_t> bytes, uint64_t rest);
   Status SendFirstPiece(Route& route, SamplePiece piece, uint32_t number);
   SamplePiece MakePrefix(Route& route, const SamplePiece& piece, uint32_t number);
 

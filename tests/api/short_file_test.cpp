@@ -1,14 +1,17 @@
-// A file behind the application's callbacks whose reads deliver less than the size it is said to
-// have.
+// Files that end before the data that they describe: behind callbacks whose reads deliver less than
+// the size that the file is said to have, and files cut short inside a sample, alone or in a list.
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "support/memory_source.h"
 #include "support/pull_testing.h"
 
 namespace {
+
+using Mode = Sink::Mode;
 
 // Pictures of 100 bytes take turns with sound frames. The file ends `kept` bytes into the second
 // frame, and the application says that it is as long as the whole movie but for its last 1000
@@ -42,6 +45,117 @@ TEST(ShortFile, CountsNoByteBehindTheLastOneRead) {
         EXPECT_LE(std::accumulate(steps.begin(), steps.end(), int64_t{0}), int64_t(file.size()));
         EXPECT_EQ(LastBytes(sink), Values(1, 2));
       }
+    }
+  }
+}
+
+// How the application takes the samples of its one stream: in steps or, in pull mode, one by one.
+struct Taking {
+  Mode mode;
+  bool is_pulled;
+};
+constexpr Taking kTakings[] = {{Mode::kDirect, false},
+                               {Mode::kCollecting, false},
+                               {Mode::kDirect, true},
+                               {Mode::kCollecting, true}};
+
+Sink& StartTaking(PullClient& client, mp4dmux_parser_settings settings, Taking taking) {
+  settings.pull_mode = taking.is_pulled;
+  client.NewParser(settings);
+  return client.AddStream(0, taking.mode);
+}
+
+void TakeTheRest(const PullClient& client, Sink& sink, Taking taking) {
+  if (!taking.is_pulled) return client.Drain();
+  while (sink.Request().value()) continue;
+}
+
+// The bytes of each sample, and whether its record calls it complete.
+using Received = std::vector<std::pair<Bytes, bool>>;
+
+Received GetReceived(const Sink& sink) {
+  Received received;
+  for (const Sample& sample : sink.samples) {
+    EXPECT_EQ(Values(sample.info.flags & MP4DMUX_SAMPLE_START, sample.info.size, sample.time.size),
+              Values(MP4DMUX_SAMPLE_START, sample.data.size(), sample.data.size()));
+    received.emplace_back(sample.data, (sample.info.flags & MP4DMUX_SAMPLE_COMPLETE) != 0);
+  }
+  return received;
+}
+
+// A track of two samples, whose file ends `kept` bytes into the second. `first` and `second` are
+// the samples as they are delivered, and `handed_over` what is delivered of the second before the
+// end of the file.
+struct CutCase {
+  const char* name;
+  Track track;
+  mp4dmux_parser_settings settings;
+  size_t kept;
+  Bytes first, second, handed_over;
+};
+
+std::vector<CutCase> GetCutCases() {
+  const Bytes picture = Join(U32(2), Hex("11 11"));
+  const Bytes units = Join(U32(3), Hex("21 21 21"), U32(4), Hex("22 22 22 22"));
+  const Track video = AvcTrack({{picture}, {.data = units, .is_key = false}});
+  const Bytes first_converted = Join(U32(1), AvcSps(), U32(1), AvcPps(), U32(1), Hex("11 11"));
+  const Bytes first_unit = Join(U32(1), Hex("21 21 21"));
+  const Bytes second_converted = Join(first_unit, U32(1), Hex("22 22 22 22"));
+  const mp4dmux_parser_settings start_codes = {.start_code_form = 1};
+
+  const std::vector<TrackSample> frames = CountedSamples(2, 20);
+  const Bytes adts = Hex("ff f1 4c 80 03 7f fc");  // AAC LC, 48000 Hz, stereo, 27 bytes.
+  const Bytes amr = Text("#!AMR\n");
+  const Track pcm =
+      PcmTrack(SoundEntry("twos", 0, 1, 48000), {{Hex("0102 0304"), 2}, {Hex("0506 0708"), 2}});
+  return {
+      {"as stored", video, {}, 9, picture, units, First(units, 9)},
+      {"2 bytes into a length", video, start_codes, 9, first_converted, second_converted,
+       first_unit},
+      {"amid a unit", video, start_codes, 13, first_converted, second_converted, first_unit},
+      {"amid the first unit", video, start_codes, 2, first_converted, second_converted, {}},
+      {"before the sample", video, start_codes, 0, first_converted, second_converted, {}},
+      {"ADTS",
+       AacTrack(frames),
+       {.adts_headers = 1},
+       5,
+       Join(adts, frames[0].data),
+       Join(adts, frames[1].data),
+       Join(adts, First(frames[1].data, 5))},
+      {"AMR",
+       SoundTrack(SoundEntry("samr", 0, 1, 8000), frames),
+       {.amr_header = 1},
+       5,
+       Join(amr, frames[0].data),
+       frames[1].data,
+       First(frames[1].data, 5)},
+      {"PCM", pcm, {.convert_pcm = 1}, 3, Hex("0201 0403"), Hex("0605 0807"), Hex("0605 07")},
+  };
+}
+
+Bytes CutSecondSample(const CutCase& cut) {
+  const Bytes whole = MovieFile({cut.track});
+  return First(whole, whole.size() - cut.track.samples[1].data.size() + cut.kept);
+}
+
+// A decoder must not take a damaged sample for a whole one. The sample stays open, for the file may
+// still grow.
+TEST(CutFile, HandsOverOnlyWholeSamplesAndGoesOnOnceItHasGrown) {
+  for (const CutCase& cut : GetCutCases()) {
+    for (const Taking taking : kTakings) {
+      SCOPED_TRACE(testing::Message() << cut.name << " " << int(taking.mode) << taking.is_pulled);
+      const std::string path = SaveFile("growing.mp4", CutSecondSample(cut));
+      PullClient client(path);
+      Sink& sink = StartTaking(client, cut.settings, taking);
+      TakeTheRest(client, sink, taking);
+      EXPECT_EQ(GetReceived(sink), (Received{{cut.first, true}}));
+
+      SaveFile("growing.mp4", MovieFile({cut.track}));
+      ASSERT_EQ(mp4DemuxUpdateFilesize(client.instance, client.parser, 0), 0);
+      client.Seek({});
+      TakeTheRest(client, sink, taking);
+      EXPECT_EQ(GetReceived(sink),
+                (Received{{cut.first, true}, {cut.first, true}, {cut.second, true}}));
     }
   }
 }
