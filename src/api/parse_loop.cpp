@@ -7,12 +7,16 @@ namespace {
 
 using State = mp4dmux_parser_tt::State;
 
+// The last file may still grow, so a sample that its end cuts is left open. In front of another
+// file such a sample is closed, so that none of that file's bytes join it.
 void GoToNextFile(mp4dmux_parser_tt& parser) {
   const size_t next = parser.file_index + 1;
   if (next == parser.instance.files.size()) {
     parser.state = State::kEnded;
     return;
   }
+  // A byte stream that fails to take the rest of the sample leaves the parser failed.
+  if (Failed(parser.GetFile().demuxer->CloseCutSample(parser.file_parser))) return;
   const mp4dmux_file_entry_tt& file = parser.instance.files[next];
   if (Failed(file.demuxer->ResetParser(parser.file_parser))) {
     parser.instance.callbacks.Report("Unable to reset parser");
@@ -33,7 +37,8 @@ Status FitWindow(const mp4dmux_file_entry_tt& file, mp4dmux_file_buffer_tt& buff
   return Status::kOk;
 }
 
-// Offers the demuxer ever larger windows until it makes something of one, or has refused the final.
+// Offers the demuxer ever larger windows until it makes something of one. Where it refuses the one
+// that no byte can follow, the file ends there, also if it has been cut short: kEndOfData.
 Status OfferWindows(mp4dmux_parser_tt& parser, ParseWindow& window) {
   const mp4dmux_file_entry_tt& file = parser.GetFile();
   parser.delivery.read_position = file.first + window.offset;
@@ -43,9 +48,8 @@ Status OfferWindows(mp4dmux_parser_tt& parser, ParseWindow& window) {
     const bool is_final = window.size == offered;
     const Status status = file.demuxer->PushData(parser.file_parser, window);
     if (status != Status::kOk || window.consumed != 0 || window.has_delivered) return status;
-    if (is_final) break;
+    if (is_final) return Status::kEndOfData;
   }
-  return window.offset >= file.GetInfo().media_end ? Status::kEndOfData : Status::kOk;
 }
 
 // Returns the bytes consumed. Without any, it has delivered an empty sample or one whose bytes lie
@@ -59,8 +63,7 @@ uint64_t mp4dmux_parse_step(mp4dmux_parser_tt& parser) {
   if (status != Status::kOk) return 0;
 
   parser.offset += window.consumed;
-  const bool is_cut_off = window.consumed == 0 && !window.has_delivered;
-  parser.state = is_cut_off ? State::kEnded : State::kReading;
+  parser.state = State::kReading;
   return window.consumed;
 }
 

@@ -13,6 +13,8 @@ struct SamplePiece {
   bool is_first = false;
   bool is_last = false;
   bool is_key_frame = false;
+  // A last piece without data, which closes a sample that the end of its file has cut short.
+  bool is_cut = false;
 };
 
 // The receiver of one stream's samples.

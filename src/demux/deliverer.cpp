@@ -19,7 +19,7 @@ Status MP4DataDeliverer::Deliver(const SamplePiece& piece) {
   if (!(converts ? TakeAndConvertPcm(piece) : Take(piece))) return Status::kNotTaken;
   if (!piece.is_last) return Status::kOk;
 
-  info.flags |= MP4DMUX_SAMPLE_COMPLETE;
+  if (!piece.is_cut) info.flags |= MP4DMUX_SAMPLE_COMPLETE;
   pending_.time.size = info.size;
   if (entry_->IsPcm() && !converts) DescribePcm();
   HandOver();
@@ -63,7 +63,9 @@ void MP4DataDeliverer::DescribePcm() {
 }
 
 bool MP4DataDeliverer::Take(const SamplePiece& piece) {
-  if (writes_directly_) return WriteToStream(*stream_, piece.data, context_->callbacks);
+  if (writes_directly_) {
+    return piece.is_cut || WriteToStream(*stream_, piece.data, context_->callbacks);
+  }
   if (piece.is_first && piece.is_last) {
     pending_.info.data = piece.data.data();
     return true;

@@ -94,6 +94,11 @@ class CMP4Demuxer final : public IMP4Demuxer {
     return found ? found->PushData(window) : Status::kInvalidArgument;
   }
 
+  Status CloseCutSample(int parser) override {
+    CMP4Parser* found = FindParser(parser);
+    return found ? found->CloseCutSample() : Status::kInvalidArgument;
+  }
+
   Status Seek(int parser, SeekRequest& request) override {
     CMP4Parser* found = FindParser(parser);
     return found ? found->Seek(request) : Status::kInvalidArgument;

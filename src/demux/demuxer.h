@@ -33,6 +33,8 @@ class IMP4Demuxer {
   virtual void ResetAllParsers() = 0;
   virtual Status AttachDeliverer(int parser, uint32_t track_id, IMP4DataDeliverer* deliverer) = 0;
   virtual Status PushData(int parser, ParseWindow& window) = 0;
+  // No more of the file will be read: a sample that its end cut is handed over as it is, not whole.
+  virtual Status CloseCutSample(int parser) = 0;
   virtual Status Seek(int parser, SeekRequest& request) = 0;
   virtual Status FindKeyFrame(int parser, SeekRequest& request) = 0;
 };

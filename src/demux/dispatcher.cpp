@@ -131,7 +131,8 @@ CMP4SendDataDispatcher::PieceRange CMP4SendDataDispatcher::FindPieceRange(
 }
 
 // Only a piece that holds the last byte of its sample ends it. A sample that the end of the file
-// cuts is thus never handed over as whole: it stays open, for the file may still grow.
+// cuts is thus never handed over as whole: it stays open, for the file may still grow, until it is
+// closed as cut.
 SamplePiece CMP4SendDataDispatcher::MakePiece(Route& route, std::span<uint8_t> bytes,
                                               uint64_t rest) {
   const SampleIndexEntry& entry = cursor_.GetEntry();
@@ -145,6 +146,15 @@ SamplePiece CMP4SendDataDispatcher::MakePiece(Route& route, std::span<uint8_t> b
           .is_first = !is_inside_sample_,
           .is_last = bytes.size() == rest,
           .is_key_frame = entry.is_key_frame != 0};
+}
+
+Status CMP4SendDataDispatcher::CloseCutSample() {
+  if (!is_inside_sample_) return Status::kOk;
+  is_inside_sample_ = false;
+  const demux_mp4::CStreamInfoBase* stream = routes_[cursor_.GetTrackNumber()].stream;
+  cursor_.Advance();
+  if (!stream || !stream->WantsData()) return Status::kOk;
+  return stream->GetDeliverer().Deliver({.is_last = true, .is_cut = true});
 }
 
 Status CMP4SendDataDispatcher::SendFirstPiece(Route& route, SamplePiece piece, uint32_t number) {

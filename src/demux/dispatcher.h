@@ -56,6 +56,9 @@ class CMP4SendDataDispatcher {
   void ResetConfigState() { last_description_ = 0; }
   // Gives up on a sample of `track` that has been delivered in part.
   void AbandonSampleOf(const TrackIndex& track);
+  // Ends a sample that has been delivered in part, because no more of its file will be read, with a
+  // piece that does not call it whole.
+  Status CloseCutSample();
   void ForgetStreams();
 
  private:

@@ -15,6 +15,7 @@ class CMP4Parser {
   Status FindKeyFrame(SeekRequest& request);
 
   Status PushData(ParseWindow& window) { return dispatcher_.Push(window); }
+  Status CloseCutSample() { return dispatcher_.CloseCutSample(); }
   void Reset();  // Back to the first sample.
   void Clear();  // Drops the streams, so that every sample is passed over.
 

@@ -138,6 +138,14 @@ Bytes CutSecondSample(const CutCase& cut) {
   return First(whole, whole.size() - cut.track.samples[1].data.size() + cut.kept);
 }
 
+// Its size 0 makes the "mdat" reach to the end of the file (ISO/IEC 14496-12, 4.2).
+Bytes WithMediaDataToTheEnd(Bytes file) {
+  const Bytes type = Text("mdat");
+  const auto found = std::find_end(file.begin(), file.end(), type.begin(), type.end());
+  std::ranges::copy(U32(0), found - 4);
+  return file;
+}
+
 // A decoder must not take a damaged sample for a whole one. The sample stays open, for the file may
 // still grow.
 TEST(CutFile, HandsOverOnlyWholeSamplesAndGoesOnOnceItHasGrown) {
@@ -158,6 +166,68 @@ TEST(CutFile, HandsOverOnlyWholeSamplesAndGoesOnOnceItHasGrown) {
                 (Received{{cut.first, true}, {cut.first, true}, {cut.second, true}}));
     }
   }
+}
+
+std::string SaveList(const std::string& first, const std::string& second) {
+  return SaveFile("cut.vlk", Text("XMP4\n" + first + ";\n" + second + ";\n"));
+}
+
+// A record that does not call it complete closes the cut sample, so that none of the next file's
+// bytes join it, whatever size the cut file's "mdat" states.
+TEST(CutFile, EndsInAListAndTheNextFileGoesOn) {
+  for (const CutCase& cut : GetCutCases()) {
+    SaveFile("whole.mp4", MovieFile({cut.track}));
+    for (const bool is_to_the_end : {false, true}) {
+      const Bytes file = CutSecondSample(cut);
+      SaveFile("cut.mp4", is_to_the_end ? WithMediaDataToTheEnd(file) : file);
+      Received expected = {{cut.first, true}};
+      if (!cut.handed_over.empty()) expected.emplace_back(cut.handed_over, false);
+      expected.insert(expected.end(), {{cut.first, true}, {cut.second, true}});
+      for (const Taking taking : kTakings) {
+        SCOPED_TRACE(testing::Message() << cut.name << " " << is_to_the_end << " "
+                                        << int(taking.mode) << taking.is_pulled);
+        PullClient client(SaveList("cut.mp4", "whole.mp4"));
+        Sink& sink = StartTaking(client, cut.settings, taking);
+        TakeTheRest(client, sink, taking);
+        EXPECT_EQ(GetReceived(sink), expected);
+        EXPECT_EQ(sink.dropped_bytes, 0U);
+      }
+    }
+  }
+}
+
+TEST(CutFile, EndsTheListOnlyWhereItIsTheLast) {
+  const CutCase cut = GetCutCases()[1];
+  SaveFile("whole.mp4", MovieFile({cut.track}));
+  SaveFile("cut.mp4", CutSecondSample(cut));
+  for (const Taking taking : kTakings) {
+    SCOPED_TRACE(testing::Message() << int(taking.mode) << taking.is_pulled);
+    PullClient client(SaveList("whole.mp4", "cut.mp4"));
+    Sink& sink = StartTaking(client, cut.settings, taking);
+    TakeTheRest(client, sink, taking);
+    EXPECT_EQ(GetReceived(sink),
+              (Received{{cut.first, true}, {cut.second, true}, {cut.first, true}}));
+    EXPECT_EQ(client.Step(), 0U);
+  }
+}
+
+// The samples that the cut file lacks still count in the numbers of the list.
+TEST(CutFile, KeepsItsPlaceInTheNumbersOfTheList) {
+  const CutCase cut = GetCutCases()[0];
+  SaveFile("whole.mp4", MovieFile({cut.track}));
+  SaveFile("cut.mp4", CutSecondSample(cut));
+  PullClient client(SaveList("cut.mp4", "whole.mp4"));
+  EXPECT_EQ(+client.GetFormat(0).sample_count, 4U);
+  client.NewParser();
+  const Sink& sink = client.AddStream(0);
+  EXPECT_EQ(+client.Seek({.sample = 3, .at_sample = 1}).found_sample, 3U);
+  client.Drain();
+  EXPECT_EQ(+client.Seek({.sample = 1, .at_sample = 1}).found_sample, 1U);
+  client.Drain();
+  EXPECT_EQ(
+      GetReceived(sink),
+      (Received{
+          {cut.second, true}, {cut.handed_over, false}, {cut.first, true}, {cut.second, true}}));
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ void Sink::TakeTime(const mp4dmux_sample_time_tt& time) {
   pending_.end_ticks = time.end_ticks;
   // Pieces of a sample that a failure or a seek broke off are dropped.
   if (pending_.data.size() > time.size) {
+    dropped_bytes += pending_.data.size() - time.size;
     pending_.data.erase(pending_.data.begin(), pending_.data.end() - time.size);
   }
   if (mode_ == Mode::kPush) samples.push_back(std::exchange(pending_, {}));

@@ -74,6 +74,7 @@ class Sink {
   std::vector<Sample> samples;
   uint32_t space = 1;
   std::optional<size_t> short_write;  // The write, counted from 0, that takes too little.
+  size_t dropped_bytes = 0;           // Written, and then left out of every record.
 
  private:
   static Sink& Of(bufstream_tt* stream) { return *static_cast<Sink*>(stream->context); }
