@@ -112,6 +112,8 @@ enum {
 /* mp4dmux_sample_info_tt.flags */
 enum {
   MP4DMUX_SAMPLE_START = 0x1,
+  /* Every byte of the sample has been delivered. A record without it closes a sample that the end
+   * of a file of a list has cut, in front of the next file's samples. */
   MP4DMUX_SAMPLE_COMPLETE = 0x4,
   MP4DMUX_SAMPLE_KEY_FRAME = 0x8,
   MP4DMUX_SAMPLE_PCM_DESCRIPTION = 0x200000,
@@ -456,7 +458,7 @@ MP4DMUX_EXPORT void mp4DemuxFree(mp4dmux_instance_tt* instance);
  * A list is a text file whose name ends in ".vlk" or ".VLK". Its first line begins with "XMP4", and
  * each further line is a file name and a ';'. The names are taken from the list's folder, unless
  * the first of them holds a '/'. The files have the same tracks, and are delivered one after
- * another. */
+ * another; a file that ends early ends there, and the next goes on. */
 MP4DMUX_EXPORT int32_t mp4DemuxOpen(mp4dmux_instance_tt* instance, void* reserved,
                                     const char* name);
 
@@ -495,8 +497,9 @@ MP4DMUX_EXPORT int32_t mp4DemuxRemoveStream(mp4dmux_instance_tt* instance, int32
                                             const mp4dmux_stream_settings* settings);
 
 /* Moves the parser one step through the input, in file order, delivering at most one sample that
- * has bytes, or a piece of it. Returns the bytes it moved; 0 at the end, also of a file that ends
- * early; or MP4DMUX_FAILED. A seek recovers from the end and from a failure. */
+ * has bytes, or a piece of it. Returns the bytes it moved; 0 at the end, also where the last file
+ * ends early; or MP4DMUX_FAILED. A sample that the end of a file cuts is never delivered as
+ * complete. A seek recovers from the end and from a failure. */
 MP4DMUX_EXPORT uint32_t mp4DemuxPush(mp4dmux_instance_tt* instance, int32_t parser);
 
 /* Finds a sample of one stream and moves the parser to its key frame. The parser's other streams go

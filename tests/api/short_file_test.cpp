@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 #include "support/memory_source.h"
 #include "support/pull_testing.h"
@@ -133,6 +134,11 @@ std::vector<CutCase> GetCutCases() {
   };
 }
 
+CutCase GetCutCase(std::string_view name) {
+  const std::vector<CutCase> cases = GetCutCases();
+  return *std::ranges::find(cases, name, &CutCase::name);
+}
+
 Bytes CutSecondSample(const CutCase& cut) {
   const Bytes whole = MovieFile({cut.track});
   return First(whole, whole.size() - cut.track.samples[1].data.size() + cut.kept);
@@ -196,8 +202,9 @@ TEST(CutFile, EndsInAListAndTheNextFileGoesOn) {
   }
 }
 
+// The last file of a list may still grow, as the only one may.
 TEST(CutFile, EndsTheListOnlyWhereItIsTheLast) {
-  const CutCase cut = GetCutCases()[1];
+  const CutCase cut = GetCutCase("2 bytes into a length");
   SaveFile("whole.mp4", MovieFile({cut.track}));
   SaveFile("cut.mp4", CutSecondSample(cut));
   for (const Taking taking : kTakings) {
@@ -213,7 +220,7 @@ TEST(CutFile, EndsTheListOnlyWhereItIsTheLast) {
 
 // The samples that the cut file lacks still count in the numbers of the list.
 TEST(CutFile, KeepsItsPlaceInTheNumbersOfTheList) {
-  const CutCase cut = GetCutCases()[0];
+  const CutCase cut = GetCutCase("as stored");
   SaveFile("whole.mp4", MovieFile({cut.track}));
   SaveFile("cut.mp4", CutSecondSample(cut));
   PullClient client(SaveList("cut.mp4", "whole.mp4"));
