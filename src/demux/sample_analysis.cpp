@@ -39,42 +39,50 @@ void DescribeMpegAudio(ByteView head, StreamInfoRecord& record) {
   record.sampling_rate = header.sample_rate;
 }
 
-void AnalyzeFirstAudioFrame(const AnalysisContext& context, ByteView head) {
+// The ADTS header of the first frame needs only the frame's size, which the tables give.
+void DescribeAdts(const AnalysisContext& context) {
   StreamInfoRecord& record = context.record;
   const ByteView config = record.configuration_records.Get(1);
-  if (record.codec == "aac "_4cc && !config.empty()) {
-    // Empty where ADTS cannot state the frames, which then come as they are stored.
-    if (std::optional<AdtsHeader> header = AdtsHeader::FromConfig(config)) {
-      record.decoder_specific_info.Set(1, header->ForFrame(context.track.GetEntryAt(0).size));
-    }
-  } else if (record.codec == "ac-3"_4cc || record.codec == "ec-3"_4cc) {
+  if (config.empty() || !context.HasSample(0)) return;
+  // Empty where ADTS cannot state the frames, which then come as they are stored.
+  if (std::optional<AdtsHeader> header = AdtsHeader::FromConfig(config)) {
+    record.decoder_specific_info.Set(1, header->ForFrame(context.track.GetEntryAt(0).size));
+  }
+}
+
+// AC-3 and MPEG audio are described by the head of their first frame, where the file holds it.
+Status AnalyzeFirstAudioFrame(const AnalysisContext& context) {
+  StreamInfoRecord& record = context.record;
+  const bool is_ac3 = record.codec == "ac-3"_4cc || record.codec == "ec-3"_4cc;
+  if (!is_ac3 && record.codec != "mp3 "_4cc) return Status::kOk;
+  AppBytes head = context.MakeBuffer();
+  RETURN_IF_FAILED(context.ReadSample(0, head, kAc3HeaderSize));
+  if (head.empty()) return Status::kOk;
+  if (is_ac3) {
     context.SetConfiguration(head);
-  } else if (record.codec == "mp3 "_4cc) {
-    context.SetConfiguration(head.first(std::min(head.size(), kMpegAudioHeaderSize)));
+  } else {
+    context.SetConfiguration(ByteView(head).first(std::min(head.size(), kMpegAudioHeaderSize)));
     DescribeMpegAudio(head, record);
   }
+  return Status::kOk;
 }
 
 }  // namespace
 
 bool AnalysisContext::HasSample(uint32_t position) const {
-  return position < track.GetCount() && track.GetEntryAt(position).size != 0 &&
-         track.GetEntryAt(position).GetEnd() <= file.GetSize();
-}
-
-Status AnalysisContext::SeekToSample(uint32_t position) const {
-  if (position >= track.GetCount() || track.GetEntryAt(position).size == 0) return Status::kOk;
-  return file.stream.Seek(track.GetEntryAt(position).offset);
+  return position < track.GetCount() && track.GetEntryAt(position).size != 0;
 }
 
 Status AnalysisContext::ReadSample(uint32_t position, AppBytes& bytes, uint32_t limit) const {
   bytes.clear();
-  RETURN_IF_FAILED(SeekToSample(position));
   if (!HasSample(position)) return Status::kOk;
-  const uint32_t size = std::min(track.GetEntryAt(position).size, limit);
+  const SampleIndexEntry& sample = track.GetEntryAt(position);
+  if (sample.GetEnd() > file.GetSize()) return Status::kOk;
+  const uint32_t size = std::min(sample.size, limit);
   if (size > file.allowance || !TryResize(bytes, size)) return Status::kOk;
   file.allowance -= size;
-  const Status status = file.stream.Read(bytes.data(), bytes.size());
+  Status status = file.stream.Seek(sample.offset);
+  if (status == Status::kOk) status = file.stream.Read(bytes.data(), bytes.size());
   if (status != Status::kOk) bytes.clear();
   return status;
 }
@@ -85,16 +93,16 @@ void AnalysisContext::SetConfiguration(ByteView bytes) const {
 }
 
 Status AnalyzeAudioFormat(const AnalysisContext& context) {
-  AppBytes head = context.MakeBuffer();
-  RETURN_IF_FAILED(context.ReadSample(0, head, kAc3HeaderSize));
   if (context.record.codec == "amr "_4cc) {
     context.SetConfiguration(GetAmrHeader(context.record.sampling_rate));
+  } else if (context.record.codec == "aac "_4cc) {
+    DescribeAdts(context);
   } else if (IsLinearPcmFormat(context.record.codec)) {
     std::array<uint8_t, 4> flags{};
     StoreBigEndian(flags, GetPcmFormatFlags(context.entry));
     context.SetConfiguration(flags);
-  } else if (!head.empty()) {
-    AnalyzeFirstAudioFrame(context, head);
+  } else {
+    return AnalyzeFirstAudioFrame(context);
   }
   return Status::kOk;
 }

@@ -19,16 +19,15 @@ struct AnalyzedFile {
   uint64_t allowance;  // The bytes that may still be read.
 };
 
-// Completes the description of a stream from its first samples. Samples that make no sense leave it
-// as it is; the only failure is a first sample that cannot be sought or read.
+// Completes the description of a stream from its first samples. Samples that make no sense, or that
+// the file does not hold yet, leave it as it is; the only failure is a read of a sample that the
+// file holds.
 struct AnalysisContext {
-  // Samples are named by their position in file order. One that is empty, or that the file ends
-  // inside, does not count.
+  // Samples are named by their position in file order. One that is empty does not count; one that
+  // the file does not hold yet does, since the tables still describe it.
   bool HasSample(uint32_t position) const;
-  // Fails for a sample that begins beyond the end of the file.
-  Status SeekToSample(uint32_t position) const;
-  // Reads up to `limit` bytes. `bytes` is left empty without the sample, or without allowance or
-  // memory for it.
+  // Reads up to `limit` bytes. `bytes` is left empty without the sample, where the file ends before
+  // the sample does, or without allowance or memory for it.
   Status ReadSample(uint32_t position, AppBytes& bytes,
                     uint32_t limit = std::numeric_limits<uint32_t>::max()) const;
   AppBytes MakeBuffer() const { return AppBytes(track.GetAllocator()); }

@@ -269,7 +269,6 @@ Status WithFirstSample(const AnalysisContext& context, Analyze analyze) {
 }  // namespace
 
 Status AnalyzeVideoFormat(const AnalysisContext& context) {
-  RETURN_IF_FAILED(context.SeekToSample(0));
   switch (context.record.codec) {
     case "avc "_4cc:
       return AnalyzeAvc(context);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 #include <string_view>
 
@@ -235,6 +236,111 @@ TEST(CutFile, KeepsItsPlaceInTheNumbersOfTheList) {
       GetReceived(sink),
       (Received{
           {cut.second, true}, {cut.handed_over, false}, {cut.first, true}, {cut.second, true}}));
+}
+
+// What the boxes say of a stream, and what the pull family finds in its first samples.
+struct Description {
+  bool operator==(const Description&) const = default;
+
+  Numbers numbers;
+  Bytes config, specific_info;
+};
+
+void PrintTo(const Description& description, std::ostream* out) {
+  *out << testing::PrintToString(description.numbers) << " "
+       << testing::PrintToString(description.config) << " "
+       << testing::PrintToString(description.specific_info);
+}
+
+Description Describe(const mp4dmux_stream_format_tt& format) {
+  Description description = {Values(format.stream_type, format.sample_count, format.display_width,
+                                    format.display_height, format.start_seconds),
+                             GetDecoderConfig(format), GetDecoderSpecificInfo(format)};
+  const mp4dmux_video_format_tt& video = format.format->video;
+  const mp4dmux_audio_format_tt& audio = format.format->audio;
+  const Numbers more =
+      format.stream_type == MP4DMUX_TYPE_AAC
+          ? Values(audio.profile, audio.channel_count, audio.sample_rate, audio.bit_rate,
+                   audio.bits_per_sample)
+          : Values(video.profile, video.level, video.bit_rate, video.frame_duration_100ns,
+                   video.width, video.height, video.aspect_horizontal, video.aspect_vertical,
+                   video.picture_structure, video.nal_length_size);
+  description.numbers.insert(description.numbers.end(), more.begin(), more.end());
+  return description;
+}
+
+// Pictures of 10 bytes, each one IDR unit whose bytes are its number.
+std::vector<TrackSample> Pictures(size_t count) {
+  std::vector<TrackSample> pictures;
+  for (uint8_t i = 1; i <= count; ++i) pictures.push_back({Join(U32(6), U8(0x65), Bytes(5, i))});
+  return pictures;
+}
+
+constexpr size_t kFreeSize = 1000;
+constexpr size_t kSecondTrackSize = 30;
+
+// The first track in one chunk, then a "free" box and a second "mdat" that holds the 30 bytes of
+// the second track: a recording whose first picture lies behind a large box.
+Bytes SecondTrackBehindAFreeBox(Track first, const Track& second) {
+  first.chunk_lengths = {static_cast<uint32_t>(first.samples.size())};
+  Bytes file = MovieFile({first, second});
+  const size_t split = file.size() - kSecondTrackSize;
+  const auto find = [&](std::string_view type, Bytes::iterator from) {
+    return std::search(from, file.end(), type.begin(), type.end());
+  };
+  for (auto offsets = find("co64", file.begin()); offsets != file.end();
+       offsets = find("co64", offsets + 4)) {
+    for (uint32_t i = 0; i < LoadBigEndian<uint32_t>(&offsets[8]); ++i) {
+      uint8_t* offset = &offsets[12 + 8 * i];
+      const uint64_t moved = LoadBigEndian<uint64_t>(offset);
+      if (moved >= split) std::ranges::copy(U64(moved + kFreeSize + 8), offset);
+    }
+  }
+  const auto media = find("mdat", file.begin()) - 4;
+  std::ranges::copy(U32(LoadBigEndian<uint32_t>(&*media) - kSecondTrackSize), media);
+  return Join(First(file, split), Box("free", Zeros(kFreeSize - 8)),
+              Box("mdat", Copy(ByteView(file).subspan(split))));
+}
+
+// Where the file ends, from the second track's first sample: in the "free" box, in front of the
+// second "mdat", inside its header, where the samples begin, 2 bytes into the first, where the
+// second begins, inside it, or not at all.
+struct Cut {
+  int end;
+  Numbers delivered;
+};
+const Cut kCuts[] = {{-500, {}}, {-8, {}},  {-4, {}},  {0, {}},
+                     {2, {}},    {10, {1}}, {12, {1}}, {30, {1, 2, 3}}};
+
+std::vector<Bytes> FilesOfTwoTracks() {
+  const Track pictures = AvcTrack(Pictures(3));
+  const Track sounds = AacTrack(CountedSamples(3));
+  return {SecondTrackBehindAFreeBox(sounds, pictures), SecondTrackBehindAFreeBox(pictures, sounds)};
+}
+
+Bytes CutAt(const Bytes& whole, int end) {
+  return First(whole, whole.size() - kSecondTrackSize + end);
+}
+
+TEST(CutFile, OpensBeforeATracksFirstSampleAndDeliversEverySampleThatIsThere) {
+  for (const Bytes& whole : FilesOfTwoTracks()) {
+    const PullClient uncut(SaveMovie(whole));
+    for (const auto& [end, delivered] : kCuts) {
+      SCOPED_TRACE(end);
+      PullClient client(SaveMovie(CutAt(whole, end)));
+      for (const int32_t stream : {0, 1}) {
+        const mp4dmux_stream_format_tt format = client.GetFormat(stream);
+        EXPECT_EQ(Describe(format), Describe(uncut.GetFormat(stream)));
+        // Both rest on the boxes: the parameter sets, and the ADTS header of a frame of 10 bytes.
+        EXPECT_EQ(GetDecoderSpecificInfo(format), format.stream_type == MP4DMUX_TYPE_AAC
+                                                      ? Hex("ff f1 4c 80 02 3f fc")
+                                                      : Join(U32(1), AvcSps(), U32(1), AvcPps()));
+      }
+      client.DeliverAll();
+      EXPECT_EQ(LastBytes(client.sinks[0]), Values(1, 2, 3));
+      EXPECT_EQ(LastBytes(client.sinks[1]), delivered);
+    }
+  }
 }
 
 }  // namespace

@@ -285,6 +285,30 @@ TEST(FieldPairs, AreNotWhatASampleWithoutSlicesSays) {
   }
 }
 
+// Only the first sample is looked into, so a file that ends inside the second is described as the
+// whole one: two frames of 80 ms, interlaced.
+TEST(FieldPairs, AreFoundThoughTheFileEndsInTheSecondSample) {
+  const Bytes top = WithoutStartCode(IntraSlice(false));
+  const Bytes bottom = WithoutStartCode(IntraSlice(true));
+  const Bytes sets = Join(kInterlacedSps, U32(1), AvcPps());
+  const struct {
+    Bytes entry, first, second;
+  } cases[] = {
+      {AvcEntry(2, WithoutStartCode(kInterlacedSps)), Join(U16(top.size()), top),
+       Join(U16(bottom.size()), bottom)},
+      {VisualEntry("ai12", 160, 96), Join(sets, U32(1), top), Join(U32(1), bottom)},
+  };
+  for (const auto& [entry, first, second] : cases) {
+    const Bytes whole = MovieFile({VideoTrack(entry, {first, second, first, second})});
+    const size_t end = whole.size() - 2 * second.size() - first.size() + 2;
+    const PullClient client(SaveMovie(First(whole, end)));
+    const mp4dmux_stream_format_tt format = client.GetFormat(0);
+    EXPECT_EQ(Values(format.sample_count, format.format->video.frame_duration_100ns,
+                     format.format->video.picture_structure),
+              Values(2, 800000, MP4DMUX_PICTURE_INTERLACED));
+  }
+}
+
 TEST(FieldPairs, OfMpeg2AreFieldPicturesOfBothParities) {
   const Bytes entry = VisualEntry("mp4v", 160, 96, EsDescriptorBox(0x61, kSequenceHeader));
   EXPECT_TRUE(HasFieldPairs(entry, Mpeg2Picture(1), Mpeg2Picture(2)));
