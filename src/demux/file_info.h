@@ -19,7 +19,8 @@ struct TrackFileInfo {
 // The totals of one file.
 struct MovieFileInfo {
   double duration_seconds = 0;
-  // From the first byte of the first "mdat" payload to just behind the last of them all.
+  // From the first byte of the first "mdat" payload to just behind the last of them all, or behind
+  // the last sample where that lies beyond the end of the file.
   uint64_t media_start = 0;
   uint64_t media_end = 0;
   std::vector<TrackFileInfo> tracks;

@@ -204,6 +204,11 @@ MovieFileInfo CMP4MovieParser::GetFileInfo() const {
     info.duration_seconds =
         std::max({info.duration_seconds, track.ToSeconds(track.GetTables().duration_units),
                   GetFragmentsEndSeconds(track)});
+    // Samples behind the end of a file that is cut or still growing lie in media data that the
+    // walk has not reached yet.
+    if (track.GetEndOffset() > file_size_) {
+      info.media_end = std::max(info.media_end, track.GetEndOffset());
+    }
   }
   return info;
 }

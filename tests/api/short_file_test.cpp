@@ -343,4 +343,22 @@ TEST(CutFile, OpensBeforeATracksFirstSampleAndDeliversEverySampleThatIsThere) {
   }
 }
 
+TEST(CutFile, DeliversTheRestOnceTheFileHasGrown) {
+  for (const Bytes& whole : FilesOfTwoTracks()) {
+    for (const auto& [end, delivered] : kCuts) {
+      SCOPED_TRACE(end);
+      const std::string path = SaveMovie(CutAt(whole, end));
+      PullClient client(path);
+      client.DeliverAll();
+      SaveFile(std::filesystem::path(path).filename(), whole);
+      ASSERT_EQ(mp4DemuxUpdateFilesize(client.instance, client.parser, 0), 0);
+      client.Seek({.stream = 1});
+      client.Drain();
+      Numbers all = delivered;
+      all.insert(all.end(), {1, 2, 3});
+      EXPECT_EQ(LastBytes(client.sinks[1]), all);
+    }
+  }
+}
+
 }  // namespace
