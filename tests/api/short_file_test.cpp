@@ -1,5 +1,6 @@
-// Files that end before the data that they describe: behind callbacks whose reads deliver less than
-// the size that the file is said to have, and files cut short inside a sample, alone or in a list.
+// Files that end before the samples that their movie box describes: cut short, alone or in a list,
+// still growing, or behind the application's callbacks with reads that deliver less than the size
+// that the file is said to have.
 
 #include <gmock/gmock.h>
 
