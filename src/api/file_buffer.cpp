@@ -1,6 +1,7 @@
 #include "api/file_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -93,6 +94,16 @@ Status mp4dmux_file_buffer_tt::Refill(uint64_t offset, size_t size, size_t wante
     has_come_up_short_ = has_come_up_short_ || got < rest.size();
     if (got == 0) break;
   }
+  return Status::kOk;
+}
+
+Status mp4dmux_file_buffer_tt::ProbeEnd(uint64_t size) {
+  if (has_come_up_short_ || end_read_ >= size || !file_) return Status::kOk;
+  std::array<uint8_t, 1> last{};
+  size_t got = 0;
+  RETURN_IF_FAILED(file_->ReadAt(last, size - 1, got));
+  has_come_up_short_ = got == 0;
+  if (got != 0) end_read_ = size;
   return Status::kOk;
 }
 

@@ -25,6 +25,10 @@ class mp4dmux_file_buffer_tt final : public IMediaSource {
   // Where the file may end: once a read has come up short since the last Restart, behind the
   // farthest byte read.
   uint64_t GetEndSeen() const { return has_come_up_short_ ? end_read_ : kNoEnd; }
+  // Makes sure that a file said to be `size` bytes long goes that far, with one byte read at its
+  // end, unless a read has told already. Bytes that nobody wants are passed over unread, and the
+  // size alone must not decide that they are there.
+  Status ProbeEnd(uint64_t size);
 
   Status Load(uint64_t offset, size_t size, uint64_t expected, std::span<uint8_t>& bytes) override {
     if (!Holds(offset, size)) [[unlikely]] {

@@ -24,12 +24,13 @@ void GoToNextFile(mp4dmux_parser_tt& parser) {
   mp4dmux_set_read_position(parser, next, file.GetInfo().media_start, 0);
 }
 
-// Cuts the window to the media data and to the file's real end. Bytes below the size that the file
-// is said to have are not read for that, unless a read has come up short before them.
+// Cuts the window to the media data and to the file's real end. Bytes below where the file has been
+// found to end are not read for that.
 Status FitWindow(const mp4dmux_file_entry_tt& file, mp4dmux_file_buffer_tt& buffer,
                  ParseWindow& window) {
   const uint64_t media_end = std::max(file.GetInfo().media_end, window.offset);
   window.size = std::min(window.size, media_end - window.offset);
+  RETURN_IF_FAILED(buffer.ProbeEnd(file.size));
   if (window.offset + window.size <= std::min(file.size, buffer.GetEndSeen())) return Status::kOk;
   std::span<uint8_t> bytes;
   RETURN_IF_FAILED(buffer.Load(window.offset, static_cast<size_t>(window.size), 0, bytes));

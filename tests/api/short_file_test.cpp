@@ -17,14 +17,18 @@ namespace {
 using Mode = Sink::Mode;
 
 // Pictures of 100 bytes take turns with sound frames. The file ends `kept` bytes into the second
-// frame, and the application says that it is as long as the whole movie but for its last 1000
+// frame, and the application says that it is as long as the whole movie but for its last `unsaid`
 // bytes. Only the pictures are delivered, so the frames are passed over unread: the first case
-// reaches the end in reading ahead behind the second picture, the second only in reading the third.
+// reaches the end in reading ahead behind the second picture, the second only in reading the third,
+// and the third, which holds every picture, in no read of a picture at all.
 TEST(ShortFile, CountsNoByteBehindTheLastOneRead) {
   struct Case {
-    size_t frame_size, kept;
+    size_t frame_size, kept, unsaid;
+    Numbers pictures;
   };
-  for (const auto& [frame_size, kept] : {Case{20000, 1000}, Case{12000, 9000}}) {
+  for (const auto& [frame_size, kept, unsaid, pictures] :
+       {Case{20000, 1000, 1000, {1, 2}}, Case{12000, 9000, 1000, {1, 2}},
+        Case{20000, 25100, 0, {1, 2, 3}}}) {
     const Bytes whole = MovieFile(
         {OpaqueVideoTrack(CountedSamples(3, 100)), AacTrack(CountedSamples(3, frame_size))});
     const Bytes file = First(whole, whole.size() - 2 * frame_size - 100 + kept);
@@ -39,14 +43,14 @@ TEST(ShortFile, CountsNoByteBehindTheLastOneRead) {
           record = *settings.external_io_record;
           settings.external_io_record = &record;
         }
-        settings.file_size = record.file_size = whole.size() - 1000;
+        settings.file_size = record.file_size = whole.size() - unsaid;
         PullClient client("name", settings);
         client.NewParser();
         const Sink& sink = client.AddStream(0);
         const Numbers steps = Steps(client);
         EXPECT_EQ(steps.back(), 0);
         EXPECT_LE(std::accumulate(steps.begin(), steps.end(), int64_t{0}), int64_t(file.size()));
-        EXPECT_EQ(LastBytes(sink), Values(1, 2));
+        EXPECT_EQ(LastBytes(sink), pictures);
       }
     }
   }
