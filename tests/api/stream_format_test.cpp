@@ -125,6 +125,7 @@ TEST(StreamFormat, OfAacIsWhatItsConfigurationSignals) {
       {22050, Hex("13 88"), {22050, 1}},
       {44100, Hex("13 88"), {44100, 1}},  // SBR that only the frames signal.
       {22050, element_ps.Done(), {44100, 2}},
+      {22664, Hex("10 88"), {88200, 1}},  // 88200 Hz, which the entry's 16.16 field cannot hold.
   };
   for (const auto& [entry_rate, config, rate_channels] : cases) {
     SCOPED_TRACE(testing::PrintToString(config));

@@ -68,6 +68,15 @@ void ApplyVideoConfiguration(const VideoConfiguration& video, SampleEntryRecord&
   }
 }
 
+// Many writers give the entry the rate of an AAC core, whose SBR decoders put out twice that, and
+// the 16.16 field of an entry before version 2 cannot hold a rate above 65535 Hz. Where the
+// configuration is `preferred`, its rate holds whatever the entry says.
+float ChooseAacRate(const ElementaryStreamFormat& stream, float entry_rate, bool preferred) {
+  const auto rate = static_cast<float>(stream.rate);
+  if (rate == 0) return entry_rate;
+  return preferred ? rate : std::max(entry_rate, rate);
+}
+
 void ApplyEsDescriptor(const CMP4ESDAtom& esds, SampleEntryRecord& entry) {
   const ElementaryStreamFormat& stream = esds.GetFormat();
   entry.object_type_indication = esds.GetObjectTypeIndication();
@@ -82,9 +91,7 @@ void ApplyEsDescriptor(const CMP4ESDAtom& esds, SampleEntryRecord& entry) {
     entry.width = Saturate<uint16_t>(stream.width);
     entry.height = Saturate<uint16_t>(stream.height);
   } else if (entry.format == "mp4a"_4cc) {
-    // Many writers give the entry the rate of an AAC core, whose SBR decoders put out twice that.
-    const auto rate = static_cast<float>(stream.rate);
-    entry.rate = stream.has_signalled_sbr && rate != 0 ? rate : std::max(entry.rate, rate);
+    entry.rate = ChooseAacRate(stream, entry.rate, stream.has_signalled_sbr);
     if (stream.channel_count != 0) entry.channel_count = stream.channel_count;
   } else if (entry.format == "avc1"_4cc) {
     entry.profile = stream.profile;
@@ -203,8 +210,9 @@ class CMP4SampleDescriptionAtom::EntryReader {
     const CMP4ESDAtom& esds = Keep(std::make_unique<CMP4ESDAtom>(wave.GetEsDescriptor()));
     entry_.object_type_indication = esds.GetObjectTypeIndication();
     const ElementaryStreamFormat& format = esds.GetFormat();
-    if ((entry_.version == 2 || format.has_signalled_sbr) && format.rate != 0) {
-      entry_.rate = static_cast<float>(format.rate);
+    const bool is_rate_preferred = entry_.version == 2 || format.has_signalled_sbr;
+    if (is_rate_preferred || entry_.format == "mp4a"_4cc) {
+      entry_.rate = ChooseAacRate(format, entry_.rate, is_rate_preferred);
     }
     if (format.has_signalled_sbr && format.channel_count != 0) {
       entry_.channel_count = Saturate<uint16_t>(format.channel_count);
