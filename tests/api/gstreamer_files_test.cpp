@@ -68,6 +68,8 @@ const GstFile kFiles[] = {
      GstVideo(720, 576, 3) + "avenc_dvvideo ! m. " + Raw("S16LE", 0.12) + kQt,
      {{MP4DMUX_TYPE_DV, MP4DMUX_CODE_DV_DVCP}, Pcm("pcm_s16le")}},
     {"QtFragmented.mov", kBoth + "qtmux fragment-duration=400 name=m", {kAvc, kAac}},
+    // Its entry's 16.16 field cannot hold the rate, which only the configuration states.
+    {"QtVoAac96k.mov", GstAudio(96000, 1) + "voaacenc ! aacparse ! m. " + kQt, {kAac}},
     {"QtReservedMovie.mov",
      kBoth + "qtmux reserved-max-duration=2000000000 reserved-moov-update-period=100000000 name=m",
      {kAvc, kAac}},
