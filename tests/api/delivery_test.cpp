@@ -186,7 +186,7 @@ TEST(Prefixes, OfAacDescribeTheCoreAndLayOutItsChannels) {
       {Bits().U(5, 29).U(4, 6).U(4, 1).U(4, 3).U(5, 2).U(3, 0).Done(), Hex("ff f1 58 40 2f 5f fc")},
       {Bits().U(5, 2).U(4, 15).U(24, 44100).U(4, 6).U(3, 0).Done(), Hex("ff f1 51 80 2f 5f fc")},
       {Bits().U(5, 2).U(4, 15).U(24, 7350).U(4, 1).U(3, 0).Done(), Hex("ff f1 70 40 2f 5f fc")},
-      // Four channels from ffmpeg, with SBR signalled behind the element.
+      // Four channels from ffmpeg, whose sync extension behind the element says there is no SBR.
       {Join(Hex("12 00 05 04 04 00 21 10 0d"), lavc, Hex("56 e5 00")),
        Join(Hex("ff f1 50 00 31 df fc  a0 a0 80 80 04 22 0d"), lavc)},
       {ConfigWithAllOfAnElement(), Hex("ff f1 58 00 30 bf fc  a0 b0 80 a4 4d 80 00 00 02 68 69")},
