@@ -176,12 +176,7 @@ bool mp4dmux_open_list_file(mp4dmux_parser_tt& parser, size_t file_index) {
 
 bool mp4dmux_set_read_position(mp4dmux_parser_tt& parser, size_t file_index, uint64_t offset,
                                size_t size) {
-  const mp4dmux_instance_tt& instance = parser.instance;
   parser.state = mp4dmux_parser_tt::State::kFailed;
-  const mp4dmux_file_entry_tt& file = instance.files[file_index];
-  if (instance.files.size() > 1 && offset > file.size) {
-    return instance.callbacks.Fail("Unable to find position in file list", file.first + offset);
-  }
   const bool is_open = file_index == parser.file_index && parser.buffer->GetFile();
   if (!is_open && !mp4dmux_open_list_file(parser, file_index)) return false;
   parser.offset = offset;

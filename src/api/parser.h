@@ -52,5 +52,8 @@ bool mp4dmux_wake_parser(mp4dmux_parser_tt& parser);
 // Makes a file the current one, and opens it.
 bool mp4dmux_open_list_file(mp4dmux_parser_tt& parser, size_t file_index);
 // Reads `size` bytes at the new position at once, so that a file that cannot be read says so now.
+// A place behind the end of a cut file, where its index still has samples, is taken as it is: there
+// the parse loop finds the end, and goes on with the next file of a list, or waits for the last one
+// to grow.
 bool mp4dmux_set_read_position(mp4dmux_parser_tt& parser, size_t file_index, uint64_t offset,
                                size_t size);

@@ -348,6 +348,25 @@ TEST(CutFile, OpensBeforeATracksFirstSampleAndDeliversEverySampleThatIsThere) {
   }
 }
 
+// A stream that is taken alone, in pull mode, starts at its first sample, which may lie behind the
+// end of a file of a list; the list goes on with the next file there too.
+TEST(CutFile, GivesWayInAListAlsoBeforeATracksFirstSample) {
+  for (const Bytes& whole : FilesOfTwoTracks()) {
+    SaveFile("whole.mp4", whole);
+    for (const int end : {-500, -8, 0}) {
+      SaveFile("cut.mp4", CutAt(whole, end));
+      for (const Taking taking : kTakings) {
+        SCOPED_TRACE(testing::Message() << end << " " << int(taking.mode) << taking.is_pulled);
+        PullClient client(SaveList("cut.mp4", "whole.mp4"));
+        client.NewParser({.pull_mode = taking.is_pulled});
+        Sink& sink = client.AddStream(1, taking.mode);
+        TakeTheRest(client, sink, taking);
+        EXPECT_EQ(LastBytes(sink), Values(1, 2, 3));
+      }
+    }
+  }
+}
+
 TEST(CutFile, DeliversTheRestOnceTheFileHasGrown) {
   for (const Bytes& whole : FilesOfTwoTracks()) {
     for (const auto& [end, delivered] : kCuts) {
