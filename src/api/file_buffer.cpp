@@ -128,6 +128,8 @@ MP4DataReader::MP4DataReader(mp4dmux_file_buffer_tt& buffer, std::unique_ptr<Inp
   buffer_.Attach(std::move(file), size);
 }
 
+// No byte where the file should have more is its end, not a failure: a file behind the
+// application's callbacks may be shorter than they say.
 Status MP4DataReader::ReadAt(std::span<uint8_t> target, uint64_t position, size_t& got) {
   if (target.size() > std::min(kSmallMove, buffer_.GetCapacity())) {
     RETURN_IF_FAILED(buffer_.GetFile()->ReadAt(target, position, got));
@@ -137,5 +139,5 @@ Status MP4DataReader::ReadAt(std::span<uint8_t> target, uint64_t position, size_
     std::ranges::copy(bytes, target.begin());
     got = bytes.size();
   }
-  return got != 0 ? Status::kOk : Status::kInvalidArgument;
+  return Status::kOk;
 }

@@ -105,7 +105,7 @@ Status CMP4BaseStream::Read(void* buffer, uint64_t count) {
 
 Status CMP4BaseStream::ReadUpTo(std::span<uint8_t> buffer) {
   const uint64_t count = std::min<uint64_t>(buffer.size(), GetBytesLeft());
-  RETURN_IF_FAILED(Read(buffer.data(), count));
+  if (const Status status = Read(buffer.data(), count); status != Status::kOk) return status;
   return count == buffer.size() ? Status::kOk : Status::kEndOfData;
 }
 
@@ -131,18 +131,21 @@ Status CMP4BaseStream::ReadFromReader(std::span<uint8_t> buffer) {
   if (buffer.size() >= kReadAhead) return Fetch(buffer, buffer.size(), got);
 
   const auto room = std::span(block_).first(std::min<uint64_t>(kReadAhead, GetBytesLeft()));
-  RETURN_IF_FAILED(Fetch(room, buffer.size(), got));
+  if (const Status status = Fetch(room, buffer.size(), got); status != Status::kOk) return status;
   window_ = room.first(got);
   ReadFromMemory(buffer);
   return Status::kOk;
 }
 
-// Asks the reader until the first `needed` bytes of `buffer` are there.
+// Asks the reader until the first `needed` bytes of `buffer` are there. A reader that has nothing
+// more has come to the end of its data, also in front of the size it said: a file that was cut in
+// transfer may be shorter than the application believes.
 Status CMP4BaseStream::Fetch(std::span<uint8_t> buffer, size_t needed, size_t& got) {
   while (got < needed) {
     size_t more = 0;
     const Status status = reader_->ReadAt(buffer.subspan(got), GetPosition() + got, more);
-    if (status != Status::kOk || more == 0 || more > buffer.size() - got) return Status::kReadError;
+    if (status != Status::kOk || more > buffer.size() - got) return Status::kReadError;
+    if (more == 0) return Status::kEndOfData;
     got += more;
   }
   return Status::kOk;

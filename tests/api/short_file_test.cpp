@@ -15,6 +15,20 @@
 namespace {
 
 using Mode = Sink::Mode;
+using Form = MemorySource::Form;
+
+// The settings of `source`, whose callbacks say that the file is `size` bytes long. `record` holds
+// what the settings point to.
+mp4dmux_settings SayingSize(MemorySource& source, Form form, uint64_t size,
+                            mp4dmux_external_io_tt& record) {
+  mp4dmux_settings settings = source.GetSettings(form);
+  if (settings.external_io_record) {
+    record = *settings.external_io_record;
+    settings.external_io_record = &record;
+  }
+  settings.file_size = record.file_size = size;
+  return settings;
+}
 
 // Pictures of 100 bytes take turns with sound frames. The file ends `kept` bytes into the second
 // frame, and the application says that it is as long as the whole movie but for its last `unsaid`
@@ -32,19 +46,13 @@ TEST(ShortFile, CountsNoByteBehindTheLastOneRead) {
     const Bytes whole = MovieFile(
         {OpaqueVideoTrack(CountedSamples(3, 100)), AacTrack(CountedSamples(3, frame_size))});
     const Bytes file = First(whole, whole.size() - 2 * frame_size - 100 + kept);
-    for (const MemorySource::Form form : MemorySource::kForms) {
+    for (const Form form : MemorySource::kForms) {
       for (const uint32_t largest_read : {UINT32_MAX, 61U}) {
         SCOPED_TRACE(testing::Message() << frame_size << " " << int(form) << " " << largest_read);
         MemorySource source(file);
         source.largest_read = largest_read;
-        mp4dmux_settings settings = source.GetSettings(form);
         mp4dmux_external_io_tt record = {};
-        if (settings.external_io_record) {
-          record = *settings.external_io_record;
-          settings.external_io_record = &record;
-        }
-        settings.file_size = record.file_size = whole.size() - unsaid;
-        PullClient client("name", settings);
+        PullClient client("name", SayingSize(source, form, whole.size() - unsaid, record));
         client.NewParser();
         const Sink& sink = client.AddStream(0);
         const Numbers steps = Steps(client);
@@ -327,23 +335,33 @@ Bytes CutAt(const Bytes& whole, int end) {
   return First(whole, whole.size() - kSecondTrackSize + end);
 }
 
+// As a plain file, and behind the application's callbacks, which may say that the whole file is
+// there, as after a transfer that stopped: the reads then find its end.
 TEST(CutFile, OpensBeforeATracksFirstSampleAndDeliversEverySampleThatIsThere) {
   for (const Bytes& whole : FilesOfTwoTracks()) {
     const PullClient uncut(SaveMovie(whole));
     for (const auto& [end, delivered] : kCuts) {
-      SCOPED_TRACE(end);
-      PullClient client(SaveMovie(CutAt(whole, end)));
-      for (const int32_t stream : {0, 1}) {
-        const mp4dmux_stream_format_tt format = client.GetFormat(stream);
-        EXPECT_EQ(Describe(format), Describe(uncut.GetFormat(stream)));
-        // Both rest on the boxes: the parameter sets, and the ADTS header of a frame of 10 bytes.
-        EXPECT_EQ(GetDecoderSpecificInfo(format), format.stream_type == MP4DMUX_TYPE_AAC
-                                                      ? Hex("ff f1 4c 80 02 3f fc")
-                                                      : Join(U32(1), AvcSps(), U32(1), AvcPps()));
+      for (const std::optional<Form> form :
+           {std::optional<Form>(), std::optional(Form::kCallbacks), std::optional(Form::kRecord),
+            std::optional(Form::kSplitter)}) {
+        SCOPED_TRACE(testing::Message() << end << " " << (form ? int(*form) : -1));
+        MemorySource source(CutAt(whole, end));
+        mp4dmux_external_io_tt record = {};
+        PullClient client =
+            form ? PullClient("name", SayingSize(source, *form, whole.size(), record))
+                 : PullClient(SaveMovie(source.bytes));
+        for (const int32_t stream : {0, 1}) {
+          const mp4dmux_stream_format_tt format = client.GetFormat(stream);
+          EXPECT_EQ(Describe(format), Describe(uncut.GetFormat(stream)));
+          // Both rest on the boxes: the parameter sets, and the ADTS header of a frame of 10 bytes.
+          EXPECT_EQ(GetDecoderSpecificInfo(format), format.stream_type == MP4DMUX_TYPE_AAC
+                                                        ? Hex("ff f1 4c 80 02 3f fc")
+                                                        : Join(U32(1), AvcSps(), U32(1), AvcPps()));
+        }
+        client.DeliverAll();
+        EXPECT_EQ(LastBytes(client.sinks[0]), Values(1, 2, 3));
+        EXPECT_EQ(LastBytes(client.sinks[1]), delivered);
       }
-      client.DeliverAll();
-      EXPECT_EQ(LastBytes(client.sinks[0]), Values(1, 2, 3));
-      EXPECT_EQ(LastBytes(client.sinks[1]), delivered);
     }
   }
 }

@@ -20,7 +20,7 @@ class FakeReader final : public IMP4DataReader {
   uint64_t GetSize() const override { return size; }
   Status ReadAt(std::span<uint8_t> buffer, uint64_t position, size_t& got) override {
     ++reads;
-    if (position >= data.size()) return Status::kInvalidArgument;
+    if (position >= data.size()) return fails_at_end ? Status::kInvalidArgument : Status::kOk;
     got = std::min({buffer.size(), most, data.size() - position});
     std::copy_n(&data[position], got, buffer.begin());
     return Status::kOk;
@@ -32,6 +32,7 @@ class FakeReader final : public IMP4DataReader {
   Bytes data;
   uint64_t size = data.size();
   size_t most = SIZE_MAX;
+  bool fails_at_end = true;  // Or delivers nothing there.
   int reads = 0;
   int seek_failures = 0;
 };
@@ -106,16 +107,27 @@ TEST(BaseStream, ReadsAheadThroughAReader) {
   EXPECT_EQ(reader.reads, 1);
 }
 
-TEST(BaseStream, ReaderThatStopsShortIsAReadError) {
-  FakeReader reader(Counting(10'000));
-  reader.size = 20'000;
-  reader.most = 700;
-  CMP4BaseStream stream;
-  ASSERT_EQ(stream.OpenReader(&reader), Status::kOk);
-  Bytes bytes(10'001);
-  EXPECT_EQ(stream.Read(bytes.data(), 10'001), Status::kReadError);
-  ASSERT_EQ(stream.Read(bytes.data(), 10'000), Status::kOk);
-  EXPECT_EQ(First(bytes, 10'000), reader.data);
+// A reader that fails is a read error. One that has nothing more, in front of the size it said, has
+// come to the end of its data, as a file that a transfer cut short does.
+TEST(BaseStream, ReaderThatStopsShortEndsTheDataUnlessItFails) {
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails);
+    FakeReader reader(Counting(10'000));
+    reader.size = 20'000;
+    reader.most = 700;
+    reader.fails_at_end = fails;
+    CMP4BaseStream stream;
+    ASSERT_EQ(stream.OpenReader(&reader), Status::kOk);
+    const Status short_read = fails ? Status::kReadError : Status::kEndOfData;
+    Bytes bytes(10'001);
+    EXPECT_EQ(stream.Read(bytes.data(), 10'001), short_read);
+    uint32_t value = 0;
+    ASSERT_EQ(stream.Seek(9'998), Status::kOk);
+    EXPECT_EQ(stream.ReadU32(value), short_read);
+    ASSERT_EQ(stream.Seek(0), Status::kOk);
+    ASSERT_EQ(stream.Read(bytes.data(), 10'000), Status::kOk);
+    EXPECT_EQ(First(bytes, 10'000), reader.data);
+  }
 }
 
 TEST(BaseStream, Seeks) {
