@@ -6,6 +6,7 @@
 
 #include "spl/aac/audio_specific_config.h"
 #include "spl/aac/sampling_frequency.h"
+#include "spl/bitstream_reader.h"
 #include "spl/bitstream_writer.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr uint8_t kBitsBehindFrameLength = 13;
 
 // id_syn_ele of a program config element in a raw data block (ISO/IEC 14496-3, 4.4.2.1).
 constexpr uint32_t kIdPce = 5;
+constexpr uint32_t kIdSynEleBits = 3;
 // With fifteen channel elements in each group, all the other elements that it can list and 255
 // bytes of comment, the element takes 305 bytes.
 constexpr size_t kMaxElementSize = 320;
@@ -36,6 +38,15 @@ bool CanState(const SPL_AAC::AACAudioSpecificConfig& config) {
   return core.IsValid() && config.audio_object_type >= SPL_AAC::kAacMain &&
          config.audio_object_type <= SPL_AAC::kAacLtp && !core.frame_length_flag &&
          config.channel_configuration <= kMaxChannelConfiguration;
+}
+
+uint32_t CountPaddingBits(uint64_t bits) { return static_cast<uint32_t>((8 - bits % 8) % 8); }
+
+void CopyBits(SPL::BitstreamReader& from, SPL::BitstreamWriter& to, uint64_t count) {
+  for (; count != 0; count -= std::min<uint64_t>(count, 8)) {
+    const auto width = static_cast<uint8_t>(std::min<uint64_t>(count, 8));
+    to.PutBits(from.ReadBits(width), width);
+  }
 }
 
 }  // namespace
@@ -59,13 +70,19 @@ AdtsHeader::AdtsHeader(uint32_t object_type, uint32_t frequency_index,
   fixed_bits_ = LoadBigEndian<uint64_t>(bytes.data());
 }
 
-// The raw data block begins behind the header, and the element's alignment counts from there.
-void AdtsHeader::AppendElement(const SPL_AAC::AACProgramConfigElement& element) {
+// The element as the configuration holds it, with its comment aligned anew from the start of the
+// raw data block, which begins behind the header.
+void AdtsHeader::AppendElement(ByteView config, const SPL_AAC::AACProgramConfigElement& element) {
   std::array<uint8_t, kMaxElementSize> bytes{};
-  SPL::BitstreamWriter bits(bytes);
-  bits.PutBits(kIdPce, 3);
-  element.Write(bits, 0);
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + bits.GetPosition());
+  SPL::BitstreamWriter out(bytes);
+  SPL::BitstreamReader in(config);
+  out.PutBits(kIdPce, kIdSynEleBits);
+  in.SkipBits(element.first_bit);
+  CopyBits(in, out, element.field_bits);
+  out.PutBits(0, CountPaddingBits(kIdSynEleBits + element.field_bits));
+  in.SkipBits(CountPaddingBits(element.first_bit + element.field_bits));
+  CopyBits(in, out, 8 * (1 + uint64_t{element.comment_field_bytes}));
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.begin() + out.GetPosition());
 }
 
 std::optional<AdtsHeader> AdtsHeader::FromConfig(ByteView audio_specific_config) {
@@ -76,7 +93,7 @@ std::optional<AdtsHeader> AdtsHeader::FromConfig(ByteView audio_specific_config)
   if (!CanState(config) || !frequency_index) return std::nullopt;
   AdtsHeader header(config.audio_object_type, *frequency_index, config.channel_configuration);
   if (config.channel_configuration == 0) {
-    header.AppendElement(config.ga_specific_config.program_config_element);
+    header.AppendElement(audio_specific_config, config.ga_specific_config.program_config_element);
   }
   return header;
 }

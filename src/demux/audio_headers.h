@@ -30,7 +30,7 @@ class AdtsHeader {
   static constexpr uint32_t kLowComplexity = 2;
 
   AdtsHeader(uint32_t object_type, uint32_t frequency_index, uint32_t channel_configuration);
-  void AppendElement(const SPL_AAC::AACProgramConfigElement& element);
+  void AppendElement(ByteView config, const SPL_AAC::AACProgramConfigElement& element);
 
   uint64_t fixed_bits_ = 0;  // Of the header.
   Bytes bytes_;

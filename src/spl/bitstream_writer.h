@@ -29,7 +29,6 @@ class BitstreamWriter {
   void SkipBytes(uint64_t count) { Take(count); }
   void SkipBits(uint64_t count);
   size_t GetPosition() const { return position_; }
-  uint64_t GetBitPosition() const { return uint64_t{position_} * 8 + bit_position_; }
   void SetPosition(uint64_t position);
   bool IsOverflow() const { return overflow_; }
 

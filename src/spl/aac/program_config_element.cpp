@@ -4,6 +4,7 @@ namespace SPL_AAC {
 
 void AACProgramConfigElement::Parse(SPL::BitstreamReader& bits, int32_t bits_left_at_start) {
   *this = {};
+  first_bit = static_cast<uint32_t>(bits_left_at_start - bits.GetBitsLeft());
   element_instance_tag = bits.ReadBits(4);
   object_type = bits.ReadBits(2);
   sampling_frequency_index = bits.ReadBits(4);
@@ -15,26 +16,10 @@ void AACProgramConfigElement::Parse(SPL::BitstreamReader& bits, int32_t bits_lef
   ParseElements(bits);
 
   const auto bits_read = static_cast<uint32_t>(bits_left_at_start - bits.GetBitsLeft());
+  field_bits = bits_read - first_bit;
   bits.SkipBits((8 - bits_read % 8) % 8);
   comment_field_bytes = bits.ReadBits(8);
-  comment_field_data.resize(comment_field_bytes);
-  for (uint8_t& byte : comment_field_data) byte = bits.ReadBits(8);
-}
-
-void AACProgramConfigElement::Write(SPL::BitstreamWriter& bits, uint64_t start_bit) const {
-  bits.PutBits(element_instance_tag, 4);
-  bits.PutBits(object_type, 2);
-  bits.PutBits(sampling_frequency_index, 4);
-  for (const ChannelGroup* group : {&front, &side, &back}) bits.PutBits(group->elements.size(), 4);
-  bits.PutBits(lfe_element_tag_select.size(), 2);
-  bits.PutBits(assoc_data_element_tag_select.size(), 3);
-  bits.PutBits(cc_elements.size(), 4);
-  WriteMixdown(bits);
-  WriteElements(bits);
-
-  bits.PutBits(0, (8 - (bits.GetBitPosition() - start_bit) % 8) % 8);
-  bits.PutBits(comment_field_data.size(), 8);
-  for (const uint8_t byte : comment_field_data) bits.PutBits(byte, 8);
+  bits.SkipBits(8 * comment_field_bytes);
 }
 
 uint32_t AACProgramConfigElement::CountChannels() const {
@@ -54,18 +39,6 @@ void AACProgramConfigElement::ParseMixdown(SPL::BitstreamReader& bits) {
   }
 }
 
-void AACProgramConfigElement::WriteMixdown(SPL::BitstreamWriter& bits) const {
-  bits.PutBits(mono_mixdown_present, 1);
-  if (mono_mixdown_present) bits.PutBits(mono_mixdown_element_number, 4);
-  bits.PutBits(stereo_mixdown_present, 1);
-  if (stereo_mixdown_present) bits.PutBits(stereo_mixdown_element_number, 4);
-  bits.PutBits(matrix_mixdown_idx_present, 1);
-  if (matrix_mixdown_idx_present) {
-    bits.PutBits(matrix_mixdown_idx, 2);
-    bits.PutBits(pseudo_surround_enable, 1);
-  }
-}
-
 void AACProgramConfigElement::ParseElements(SPL::BitstreamReader& bits) {
   for (ChannelGroup* group : {&front, &side, &back}) {
     for (ChannelElement& element : group->elements) {
@@ -79,21 +52,6 @@ void AACProgramConfigElement::ParseElements(SPL::BitstreamReader& bits) {
   for (CouplingElement& element : cc_elements) {
     element.is_ind_sw = bits.ReadFlag();
     element.tag_select = bits.ReadBits(4);
-  }
-}
-
-void AACProgramConfigElement::WriteElements(SPL::BitstreamWriter& bits) const {
-  for (const ChannelGroup* group : {&front, &side, &back}) {
-    for (const ChannelElement& element : group->elements) {
-      bits.PutBits(element.is_cpe, 1);
-      bits.PutBits(element.tag_select, 4);
-    }
-  }
-  for (const uint8_t tag : lfe_element_tag_select) bits.PutBits(tag, 4);
-  for (const uint8_t tag : assoc_data_element_tag_select) bits.PutBits(tag, 4);
-  for (const CouplingElement& element : cc_elements) {
-    bits.PutBits(element.is_ind_sw, 1);
-    bits.PutBits(element.tag_select, 4);
   }
 }
 

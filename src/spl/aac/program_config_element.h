@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "spl/bitstream_reader.h"
-#include "spl/bitstream_writer.h"
 
 namespace SPL_AAC {
 
@@ -29,8 +28,6 @@ class AACProgramConfigElement {
   // The comment is aligned to the enclosing configuration, which began with `bits_left_at_start`.
   // An overrun is left in `bits` for that configuration to report.
   void Parse(SPL::BitstreamReader& bits, int32_t bits_left_at_start);
-  // The same fields, with the comment aligned to what began at bit `start_bit` of the writer.
-  void Write(SPL::BitstreamWriter& bits, uint64_t start_bit) const;
   uint32_t CountChannels() const;
 
   uint8_t element_instance_tag = 0;
@@ -50,13 +47,14 @@ class AACProgramConfigElement {
   std::vector<uint8_t> assoc_data_element_tag_select;
   std::vector<CouplingElement> cc_elements;
   uint8_t comment_field_bytes = 0;
-  std::vector<uint8_t> comment_field_data;
+  // Where the element begins in the enclosing configuration, and the bits of its fields in front
+  // of the comment's alignment, so that it can be copied bit for bit.
+  uint32_t first_bit = 0;
+  uint32_t field_bits = 0;
 
  private:
   void ParseMixdown(SPL::BitstreamReader& bits);
   void ParseElements(SPL::BitstreamReader& bits);
-  void WriteMixdown(SPL::BitstreamWriter& bits) const;
-  void WriteElements(SPL::BitstreamWriter& bits) const;
 };
 
 }  // namespace SPL_AAC
