@@ -244,15 +244,17 @@ Bytes WithLengths(const Unit&... units) {
 
 TEST(FieldPairs, OfH264AreSamplesOfOneField) {
   const Bytes entry = AvcEntry(2, WithoutStartCode(kInterlacedSps));
-  const auto sample = [](const auto&... units) { return WithLengths(units...); };
   const Bytes top = IntraSlice(false);
   const Bytes bottom = IntraSlice(true);
   const Bytes delimiter = Hex("00000001 09 10");
-  EXPECT_TRUE(HasFieldPairs(entry, sample(delimiter, top, IntraSlice(false, 5)), sample(bottom)));
-  EXPECT_FALSE(HasFieldPairs(entry, sample(top, bottom), sample(top, bottom)));
-  EXPECT_FALSE(HasFieldPairs(entry, sample(top, delimiter, top), sample(bottom)));
-  EXPECT_FALSE(HasFieldPairs(entry, sample(IntraSlice(std::nullopt)), sample(bottom)));
-  EXPECT_EQ(+DescribeVideo(VideoTrack(entry, {sample(top), sample(bottom)})).picture_structure, 1U);
+  EXPECT_TRUE(
+      HasFieldPairs(entry, WithLengths(delimiter, top, IntraSlice(false, 5)), WithLengths(bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, WithLengths(top, bottom), WithLengths(top, bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, WithLengths(top, delimiter, top), WithLengths(bottom)));
+  EXPECT_FALSE(HasFieldPairs(entry, WithLengths(IntraSlice(std::nullopt)), WithLengths(bottom)));
+  EXPECT_EQ(
+      +DescribeVideo(VideoTrack(entry, {WithLengths(top), WithLengths(bottom)})).picture_structure,
+      1U);
 
   const Bytes sets = Join(kInterlacedSps, U32(1), AvcPps());
   const Bytes intra_entry = VisualEntry("ai12", 160, 96);
@@ -289,15 +291,14 @@ TEST(FieldPairs, AreNotWhatASampleWithoutSlicesSays) {
 // Only the first sample is looked into, so a file that ends inside the second is described as the
 // whole one: two frames of 80 ms, interlaced.
 TEST(FieldPairs, AreFoundThoughTheFileEndsInTheSecondSample) {
-  const Bytes top = WithoutStartCode(IntraSlice(false));
-  const Bytes bottom = WithoutStartCode(IntraSlice(true));
+  const Bytes top = IntraSlice(false);
+  const Bytes bottom = IntraSlice(true);
   const Bytes sets = Join(kInterlacedSps, U32(1), AvcPps());
   const struct {
     Bytes entry, first, second;
   } cases[] = {
-      {AvcEntry(2, WithoutStartCode(kInterlacedSps)), Join(U16(top.size()), top),
-       Join(U16(bottom.size()), bottom)},
-      {VisualEntry("ai12", 160, 96), Join(sets, U32(1), top), Join(U32(1), bottom)},
+      {AvcEntry(2, WithoutStartCode(kInterlacedSps)), WithLengths(top), WithLengths(bottom)},
+      {VisualEntry("ai12", 160, 96), Join(sets, top), bottom},
   };
   for (const auto& [entry, first, second] : cases) {
     const Bytes whole = MovieFile({VideoTrack(entry, {first, second, first, second})});
