@@ -32,10 +32,11 @@ std::optional<uint32_t> FindFrequencyIndex(double rate) {
 }
 
 // The profile field has two bits, for the object types up to AAC LTP. SBR and parametric stereo it
-// cannot signal; decoders find them in the frames.
+// cannot signal; decoders find them in the frames. Some configurations end inside the fields behind
+// the layout, which ADTS has no place for, and which do not change how these object types decode.
 bool CanState(const SPL_AAC::AACAudioSpecificConfig& config) {
   const SPL_AAC::AACGASpecificConfig& core = config.ga_specific_config;
-  return core.IsValid() && config.audio_object_type >= SPL_AAC::kAacMain &&
+  return core.has_whole_layout && config.audio_object_type >= SPL_AAC::kAacMain &&
          config.audio_object_type <= SPL_AAC::kAacLtp && !core.frame_length_flag &&
          config.channel_configuration <= kMaxChannelConfiguration;
 }

@@ -190,6 +190,10 @@ TEST(Prefixes, OfAacDescribeTheCoreAndLayOutItsChannels) {
       {Join(Hex("12 00 05 04 04 00 21 10 0d"), lavc, Hex("56 e5 00")),
        Join(Hex("ff f1 50 00 31 df fc  a0 a0 80 80 04 22 0d"), lavc)},
       {ConfigWithAllOfAnElement(), Hex("ff f1 58 00 30 bf fc  a0 b0 80 a4 4d 80 00 00 02 68 69")},
+      // dependsOnCoreCoder, with its coreCoderDelay whole, and cut after 1 and after 9 of its bits.
+      {Hex("12 12 00 00"), Hex("ff f1 50 80 2f 5f fc")},
+      {Hex("12 12 00"), Hex("ff f1 50 80 2f 5f fc")},
+      {Hex("12 12"), Hex("ff f1 50 80 2f 5f fc")},
   };
   for (const auto& [config, prefix] : cases) {
     SCOPED_TRACE(testing::PrintToString(config));

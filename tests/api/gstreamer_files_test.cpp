@@ -204,4 +204,28 @@ INSTANTIATE_TEST_SUITE_P(GstreamerFiles, GstFileTest, testing::ValuesIn(kFiles),
                            return test.param.file.substr(0, test.param.file.find('.'));
                          });
 
+// Some writers store "12 12": AAC LC in stereo at 44.1 kHz, with dependsOnCoreCoder set and no
+// coreCoderDelay behind it. Decoders take the file as they take the one that says "12 10".
+TEST(GstreamerFiles, AacWhoseConfigurationEndsEarlyMakesAnAdtsStreamThatDecodesLikeIt) {
+  const std::string made =
+      MakeGstMedia("Mp4VoAac.mp4", GstAudio(44100) + "voaacenc ! aacparse ! m. " + kMp4);
+  Bytes file = LoadFile(made);
+  const auto config = std::ranges::search(file, Hex("05 02 12 10"));  // DecoderSpecificInfo
+  ASSERT_FALSE(config.empty());
+  config.back() = 0x12;
+  const std::string path = SaveFile("ShortConfig.mp4", file);
+  const std::string checksum = DecodedChecksum(made, "a:0");
+  ASSERT_EQ(DecodedChecksum(path, "a:0"), checksum);
+
+  PullClient pull(path);
+  pull.DeliverAll({.adts_headers = 1}, Sink::Mode::kCollecting);
+  PushClient push({.adts_headers = 1});
+  push.Feed(file);
+  for (const Sink* sink : {&pull.sinks.at(0), &push.sinks.at(0)}) {
+    EXPECT_EQ(DecodedChecksum(SaveFile("out.aac", sink->GetJoinedData()), "a:0"), checksum);
+  }
+  ExpectFormat(pull.GetFormat(0), path, "a:0");
+  ExpectFormat(push.GetFormat(0), path, "a:0");
+}
+
 }  // namespace

@@ -31,11 +31,13 @@ bool AACGASpecificConfig::ParseBits(SPL::BitstreamReader& bits, uint8_t channel_
                                     uint8_t audio_object_type, int32_t bits_left_at_start) {
   *this = {};
   frame_length_flag = bits.ReadFlag();
+  has_whole_layout = !bits.IsOverrun();
   if (bits.ReadFlag()) bits.SkipBits(14);  // dependsOnCoreCoder, coreCoderDelay
   const bool extension_flag = bits.ReadFlag();
   if (channel_configuration == 0) {
     program_config_element.Parse(bits, bits_left_at_start);
     channel_count = program_config_element.CountChannels();
+    has_whole_layout = !bits.IsOverrun();
   }
   if (audio_object_type == kAacScalable || audio_object_type == kErAacScalable) {
     bits.SkipBits(3);  // layerNr

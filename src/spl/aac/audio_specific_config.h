@@ -38,6 +38,9 @@ class AACGASpecificConfig : public SPL::BaseHeaderSimple {
   bool frame_length_flag = false;                  // Frames of 960 samples, or 480 for low delay.
   AACProgramConfigElement program_config_element;  // For channelConfiguration 0 alone.
   uint32_t channel_count = 0;                      // Of the program config element; 0 without one.
+  // Whether frameLengthFlag and, for channelConfiguration 0, the program config element were read
+  // whole: for AAC Main, LC, SSR and LTP, all that says how the frames decode.
+  bool has_whole_layout = false;
 };
 
 // The decoder configuration of an MPEG-4 audio stream (ISO/IEC 14496-3, 1.6.2.1).
