@@ -393,7 +393,10 @@ typedef struct mp4dmux_parser_settings {
    * and those of MPEG-4 Visual, get the decoder-specific information in front. */
   uint8_t start_code_form;
   uint8_t reserved_7[2];
-  uint8_t amr_header; /* Not 0: an AMR stream begins with the header of an AMR file. */
+  /* Not 0: an AMR stream begins with the header of an AMR file, again after a seek to its start.
+   * The files of a list make one stream: a further file's frames get the header only where the
+   * stream begins among them. */
+  uint8_t amr_header;
   /* Not 0: PCM and LPCM samples become little-endian, and 8-bit ones unsigned. */
   uint8_t convert_pcm;
   uint8_t reserved_11[62];

@@ -39,10 +39,11 @@ bool CreateBuffer(mp4dmux_parser_tt& parser, mp4dmux_parser_settings& settings) 
 }
 
 bool CreateFileParsers(mp4dmux_parser_tt& parser, const mp4dmux_parser_settings& settings) {
-  const ParserOptions options = {.start_code_form = settings.start_code_form != 0,
-                                 .adts_headers = settings.adts_headers != 0,
-                                 .amr_header = settings.amr_header != 0};
+  ParserOptions options = {.start_code_form = settings.start_code_form != 0,
+                           .adts_headers = settings.adts_headers != 0,
+                           .amr_header = settings.amr_header != 0};
   for (const mp4dmux_file_entry_tt& file : parser.instance.files) {
+    options.continues_streams = &file != &parser.instance.files.front();
     int number = 0;
     if (Failed(file.demuxer->NewParser(options, number))) {
       return parser.instance.callbacks.Fail("Unable to create an mp4 parser");

@@ -22,6 +22,8 @@ class IMP4DataDeliverer {
  public:
   virtual Status Deliver(const SamplePiece& piece) = 0;
   virtual bool WantsData() const = 0;
+  // Whether its stream has been given a sample, or a piece of one.
+  virtual bool HasBegun() const = 0;
 
  protected:
   ~IMP4DataDeliverer() = default;

@@ -6,10 +6,12 @@
 void MP4DataDeliverer::Bind(bufstream_tt* stream) {
   writes_directly_ = stream && GetBlockSize(*stream) != 0;
   stream_ = stream;
+  has_begun_ = false;
 }
 
 Status MP4DataDeliverer::Deliver(const SamplePiece& piece) {
   if (!stream_ || !entry_) return Status::kOk;
+  has_begun_ = true;
   if (piece.is_first) BeginSample(piece);
   mp4dmux_sample_info_tt& info = pending_.info;
   info.size += static_cast<uint32_t>(piece.data.size());

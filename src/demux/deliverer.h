@@ -37,6 +37,8 @@ class MP4DataDeliverer final : public IMP4DataDeliverer {
   // kNotTaken if the byte stream or memory failed, which has been reported.
   Status Deliver(const SamplePiece& piece) override;
   bool WantsData() const override { return stream_ != nullptr; }
+  // Since the byte stream was bound.
+  bool HasBegun() const override { return has_begun_; }
 
  private:
   void BeginSample(const SamplePiece& piece);
@@ -50,6 +52,7 @@ class MP4DataDeliverer final : public IMP4DataDeliverer {
   const mp4dmux_stream_entry_tt* entry_ = nullptr;
   bufstream_tt* stream_ = nullptr;
   bool writes_directly_ = false;
+  bool has_begun_ = false;
   AppBytes buffer_;
   SampleRecords pending_;
 };

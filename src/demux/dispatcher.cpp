@@ -10,7 +10,8 @@ constexpr int64_t kAmrFrameDuration100ns = 200'000;
 
 CMP4SendDataDispatcher::CMP4SendDataDispatcher(std::span<const TrackIndex> tracks,
                                                const demux_mp4::CStreamInfoCollector& streams,
-                                               ParserOptions options) {
+                                               ParserOptions options)
+    : continues_streams_(options.continues_streams) {
   for (const TrackIndex& track : tracks) {
     cursor_.AddTrack(track);
     routes_.push_back(MakeRoute(streams.FindByTrack(track), options));
@@ -191,7 +192,11 @@ SamplePiece CMP4SendDataDispatcher::MakePrefix(Route& route, const SamplePiece& 
     }
     if (route.adts_header) prefix.data = route.adts_header->ForFrame(track[number].size);
   } else if (route.prefix == Prefix::kAmrHeader) {
-    if (number == 0 || piece.start_100ns == 0) prefix.data = GetAmrHeader(record.sampling_rate);
+    // The header begins a file of frames (RFC 4867, 5.1). A list is one such file: only where the
+    // stream has had nothing yet does the header come in front of a frame of a later file.
+    const bool begins_stream = continues_streams_ ? !route.stream->GetDeliverer().HasBegun()
+                                                  : number == 0 || piece.start_100ns == 0;
+    if (begins_stream) prefix.data = GetAmrHeader(record.sampling_rate);
     prefix.end_100ns = SaturatingAdd(piece.start_100ns, kAmrFrameDuration100ns);
   } else if (!piece.data.empty() && (piece.is_key_frame || description != last_description_)) {
     // Not for empty samples: they cost a file nothing, and one step delivers any number of them.

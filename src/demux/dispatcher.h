@@ -39,6 +39,8 @@ struct ParserOptions {
   bool start_code_form = false;
   bool adts_headers = false;
   bool amr_header = false;
+  // The file follows another of a list, whose streams its samples continue.
+  bool continues_streams = false;
 };
 
 // Walks the samples of a file over one window after another, passes over all that no stream wants,
@@ -100,6 +102,7 @@ class CMP4SendDataDispatcher {
   std::vector<Route> routes_;
   uint64_t end_offset_ = 0;
   uint32_t last_description_ = 0;
+  bool continues_streams_ = false;
   bool is_inside_sample_ = false;
   uint64_t next_byte_ = 0;  // Of the sample that has been delivered in part.
   std::optional<Walk> walk_;

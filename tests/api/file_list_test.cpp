@@ -75,6 +75,49 @@ TEST_F(FileListTest, MatchesStreamsByTrackId) {
   EXPECT_EQ(lacking.messages, Messages{"Unable to attach dummy deliverer to stream 1"});
 }
 
+// A list is delivered as one stream, which the AMR header begins once.
+TEST_F(FileListTest, GivesTheAmrHeaderOnceInFrontOfItsStream) {
+  const std::vector<TrackSample> frames = {{.data = Hex("3c 11"), .duration = 20},
+                                           {.data = Hex("3c 22"), .duration = 20}};
+  const std::pair<Bytes, Bytes> cases[] = {{SoundEntry("samr", 0, 1, 8000), Text("#!AMR\n")},
+                                           {SoundEntry("sawb", 0, 1, 16000), Text("#!AMR-WB\n")}};
+  const Bytes& first = frames[0].data;
+  const Bytes& second = frames[1].data;
+  for (const auto& [entry, header] : cases) {
+    const Bytes file = MovieFile({SoundTrack(entry, frames)});
+    SaveFile("x.mp4", file);
+    SaveFile("y.mp4", file);
+    PullClient single(SaveMovie(file));
+    single.DeliverAll({.amr_header = 1});
+    const Bytes stream = single.sinks[0].GetJoinedData();
+    ASSERT_EQ(stream, Join(header, first, second));
+
+    for (const Sink::Mode mode : {Sink::Mode::kDirect, Sink::Mode::kCollecting}) {
+      PullClient client(list_);
+      client.DeliverAll({.amr_header = 1}, mode);
+      const Sink& sink = client.sinks[0];
+      EXPECT_EQ(sink.GetJoinedData(), Join(stream, first, second));
+      EXPECT_EQ(sink.GetData().at(2), first);
+      EXPECT_EQ(StartsMs(sink), Values(0, 20, 0, 20));
+      EXPECT_EQ(+sink.samples.at(2).info.flags, +single.sinks[0].samples.at(0).info.flags);
+    }
+
+    // Where the stream begins in the second file, the header comes there, and not again.
+    const std::pair<int64_t, Bytes> seeks[] = {{2, Join(header, first, second, first, second)},
+                                               {3, Join(header, second, first, second)}};
+    for (const auto& [sample, expected] : seeks) {
+      PullClient client(list_);
+      client.NewParser({.amr_header = 1});
+      const Sink& sink = client.AddStream(0);
+      client.Seek({.sample = sample});
+      client.Drain();
+      client.Seek({.sample = 2});
+      client.Drain();
+      EXPECT_EQ(sink.GetJoinedData(), expected) << sample;
+    }
+  }
+}
+
 TEST_F(FileListTest, FailsWhenTheNextFileIsGoneAndRecoversByASeek) {
   PullClient client(list_);
   client.NewParser();

@@ -202,7 +202,9 @@ TEST(CutFile, EndsInAListAndTheNextFileGoesOn) {
       SaveFile("cut.mp4", is_to_the_end ? WithMediaDataToTheEnd(file) : file);
       Received expected = {{cut.first, true}};
       if (!cut.handed_over.empty()) expected.emplace_back(cut.handed_over, false);
-      expected.insert(expected.end(), {{cut.first, true}, {cut.second, true}});
+      // The list is one stream, which the AMR header begins once.
+      const Bytes& first_again = cut.settings.amr_header ? cut.track.samples[0].data : cut.first;
+      expected.insert(expected.end(), {{first_again, true}, {cut.second, true}});
       for (const Taking taking : kTakings) {
         SCOPED_TRACE(testing::Message() << cut.name << " " << is_to_the_end << " "
                                         << int(taking.mode) << taking.is_pulled);

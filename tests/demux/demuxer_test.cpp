@@ -14,6 +14,7 @@ struct Pieces final : IMP4DataDeliverer {
     return Status::kOk;
   }
   bool WantsData() const override { return true; }
+  bool HasBegun() const override { return !all.empty(); }
 
   std::vector<Bytes> all;
 };

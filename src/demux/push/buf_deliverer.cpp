@@ -8,10 +8,12 @@ void CBufDeliverer::Bind(bufstream_tt& stream, const mp4dmux_callbacks_tt& callb
   GetBlockSize(stream);
   stream_ = &stream;
   callbacks_ = &callbacks;
+  has_begun_ = false;
 }
 
 Status CBufDeliverer::Deliver(const SamplePiece& piece) {
   if (!stream_) return Status::kInvalidArgument;
+  has_begun_ = true;
   mp4dmux_sample_time_tt time = {
       .start_ticks = TruncateToTicks(static_cast<double>(piece.start_100ns)),
       .end_ticks = TruncateToTicks(static_cast<double>(piece.end_100ns)),

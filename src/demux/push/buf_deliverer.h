@@ -11,8 +11,10 @@ class CBufDeliverer final : public IMP4DataDeliverer {
   // The result is the byte stream's answer to the record.
   Status Deliver(const SamplePiece& piece) override;
   bool WantsData() const override;
+  bool HasBegun() const override { return has_begun_; }
 
  private:
   bufstream_tt* stream_ = nullptr;
+  bool has_begun_ = false;
   const mp4dmux_callbacks_tt* callbacks_ = nullptr;
 };
