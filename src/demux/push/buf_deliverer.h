@@ -15,6 +15,6 @@ class CBufDeliverer final : public IMP4DataDeliverer {
 
  private:
   bufstream_tt* stream_ = nullptr;
-  bool has_begun_ = false;
   const mp4dmux_callbacks_tt* callbacks_ = nullptr;
+  bool has_begun_ = false;
 };
