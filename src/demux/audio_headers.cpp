@@ -41,8 +41,6 @@ bool CanState(const SPL_AAC::AACAudioSpecificConfig& config) {
          config.channel_configuration <= kMaxChannelConfiguration;
 }
 
-uint32_t CountPaddingBits(uint64_t bits) { return static_cast<uint32_t>((8 - bits % 8) % 8); }
-
 void CopyBits(SPL::BitstreamReader& from, SPL::BitstreamWriter& to, uint64_t count) {
   for (; count != 0; count -= std::min<uint64_t>(count, 8)) {
     const auto width = static_cast<uint8_t>(std::min<uint64_t>(count, 8));

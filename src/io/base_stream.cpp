@@ -257,5 +257,5 @@ Status CMP4BaseStream::WriteBits(int count, uint32_t value) {
 }
 
 Status CMP4BaseStream::AlignWrite() {
-  return WriteBits(static_cast<int>((8 - marks_.bits_written % 8) % 8), 0);
+  return WriteBits(static_cast<int>(CountPaddingBits(marks_.bits_written)), 0);
 }

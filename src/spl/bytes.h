@@ -28,6 +28,11 @@ constexpr uint32_t LoadBigEndianU32(const uint8_t* bytes, size_t count) {
   return value;
 }
 
+// The bits that `bits` lack of a whole number of bytes.
+constexpr uint32_t CountPaddingBits(uint64_t bits) {
+  return static_cast<uint32_t>((8 - bits % 8) % 8);
+}
+
 // Stores the low `bytes.size()` bytes of `value`, most significant first.
 constexpr void StoreBigEndian(std::span<uint8_t> bytes, uint64_t value) {
   for (size_t i = bytes.size(); i-- > 0; value >>= 8) bytes[i] = static_cast<uint8_t>(value);

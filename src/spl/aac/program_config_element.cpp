@@ -17,7 +17,7 @@ void AACProgramConfigElement::Parse(SPL::BitstreamReader& bits, int32_t bits_lef
 
   const auto bits_read = static_cast<uint32_t>(bits_left_at_start - bits.GetBitsLeft());
   field_bits = bits_read - first_bit;
-  bits.SkipBits((8 - bits_read % 8) % 8);
+  bits.SkipBits(CountPaddingBits(bits_read));
   comment_field_bytes = bits.ReadBits(8);
   bits.SkipBits(8 * comment_field_bytes);
 }

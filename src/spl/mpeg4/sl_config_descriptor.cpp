@@ -71,7 +71,7 @@ bool MPEG4DescriptorSLConfig::Write(SPL::BitstreamWriter& writer) const {
     if (use_time_stamps_flag) return;
     writer.PutBits(start_decoding_time_stamp, time_stamp_length);
     writer.PutBits(start_composition_time_stamp, time_stamp_length);
-    writer.PutBits(0, (8 - 2 * time_stamp_length % 8) % 8);
+    writer.PutBits(0, CountPaddingBits(2 * time_stamp_length));
   });
 }
 
